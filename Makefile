@@ -1,0 +1,36 @@
+# Blue Tide: `make run` builds and starts the game, `make test` builds and runs every test.
+.PHONY: run test build deps bench clean
+
+# CI turns warnings into errors.
+WERROR := $(if $(CI),ON,OFF)
+# Tests that look at the screen need a display; without one they get a virtual one.
+HAS_DISPLAY := $(or $(DISPLAY),$(WAYLAND_DISPLAY))
+WITH_DISPLAY := $(if $(HAS_DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake --preset default -DBLUETIDE_WERROR=$(WERROR)
+	cmake --build --preset default
+
+run: build
+ifeq ($(HAS_DISPLAY),)
+	@echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset), so no window can open."
+	@echo "Run the game headless instead, for example:"
+	@echo "  build/default/bluetide --headless --frames 600 --autoplay --report report.json"
+else
+	build/default/bluetide
+endif
+
+test: build
+	$(WITH_DISPLAY) ctest --preset default
+	cmake --preset asan -DBLUETIDE_WERROR=$(WERROR)
+	cmake --build --preset asan
+	$(WITH_DISPLAY) ctest --preset asan
+
+bench: build
+	build/default/bench/bluetide_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,9 @@
+# bluetide_engine_module(NAME DEPS ...): engine/NAME/*.cpp becomes the static library engine_NAME.
+function(bluetide_engine_module name)
+  cmake_parse_arguments(MOD "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/${name}/*.cpp)
+  add_library(engine_${name} STATIC ${sources} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(engine_${name} PUBLIC ${MOD_DEPS} PRIVATE bt_warnings)
+endfunction()
+

@@ -1,0 +1,41 @@
+#include "engine/core/Clock.h"
+
+namespace bt {
+
+void Clock::beginFrame(float unscaledSeconds) {
+    unscaledDeltaTime_ = unscaledSeconds;
+    deltaTime_ = unscaledSeconds * timeScale_;
+    unscaledTime_ += unscaledSeconds;
+    time_ += deltaTime_;
+    ++frameCount_;
+}
+
+void Scheduler::schedule(double dueTime, std::int64_t scheduledFrame, std::function<void()> fn) {
+    queue_.push(Item{dueTime, nextSeq_++, scheduledFrame, std::move(fn)});
+}
+
+void Scheduler::runDue(double now, std::int64_t frame) {
+    // Frame times are sums of fractions; a wait due "now" must not slip a frame by rounding.
+    constexpr double kEpsilon = 1e-7;
+    std::vector<Item> deferred;
+    while (!queue_.empty() && queue_.top().due <= now + kEpsilon) {
+        Item item = std::move(const_cast<Item&>(queue_.top()));
+        queue_.pop();
+        if (item.frame >= frame) {
+            deferred.push_back(std::move(item));
+            continue;
+        }
+        if (guard) guard(item.fn);
+        else item.fn();
+    }
+    for (Item& item : deferred) queue_.push(std::move(item));
+}
+
+} // namespace bt
+
+namespace bt {
+Timeline& activeTimeline() {
+    static Timeline t;
+    return t;
+}
+} // namespace bt

@@ -1,0 +1,57 @@
+#pragma once
+// The one path by which input reaches the game: the window, `--input` scripts and the autoplay
+// bot all push InputEvents; the UI module drains them in the input phase of each frame.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace bt {
+
+struct InputEvent {
+    enum class Type { Down, Move, Up, Click, Key };
+    Type type = Type::Down;
+    std::int64_t frame = 0; // the frame it applies to (scripts); 0 = as soon as possible
+    Vec2 position{0, 0};    // pixels, origin bottom-left, y up
+    std::string target;     // Click: the path of the UI object to press and release
+    std::string key;        // Key: "Left", "Right", "Space", "Escape", letters...
+    bool down = true;       // Key: pressed or released
+};
+
+std::string_view inputTypeName(InputEvent::Type type);
+
+class InputQueue {
+public:
+    void push(InputEvent e) { pending_.push_back(std::move(e)); }
+    // Adds a script: each event waits for its frame.
+    void schedule(std::vector<InputEvent> events);
+    // Everything due at `frame` (scripted events of that frame or earlier, live events).
+    std::vector<InputEvent> take(std::int64_t frame);
+    bool empty() const { return pending_.empty() && scripted_.empty(); }
+
+    // Keys held down, kept up to date as key events are taken.
+    bool keyHeld(std::string_view key) const { return held_.count(std::string(key)) != 0; }
+
+    // Every taken event, stamped with its frame, when recording (`--record`).
+    void setRecording(bool on) { recording_ = on; }
+    const std::vector<InputEvent>& recorded() const { return recorded_; }
+
+private:
+    std::deque<InputEvent> pending_;
+    std::deque<InputEvent> scripted_; // sorted by frame
+    std::set<std::string> held_;
+    bool recording_ = false;
+    std::vector<InputEvent> recorded_;
+};
+
+// JSON Lines input scripts: {"frame":150,"type":"down","x":360,"y":640}. On a bad line, returns
+// nothing and sets `error` to the line number and what is wrong.
+std::optional<std::vector<InputEvent>> parseInputScript(std::string_view text, std::string& error);
+std::string formatInputScript(const std::vector<InputEvent>& events);
+
+} // namespace bt

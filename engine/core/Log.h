@@ -1,0 +1,38 @@
+#pragma once
+// The engine's log: information, warning and error, to the console, to a log file in the data
+// folder once one is opened, and to an in-memory capture that tests and the run report read.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bt::log {
+
+enum class Level { Info, Warning, Error };
+
+void info(std::string_view message);
+void warning(std::string_view message);
+void error(std::string_view message);
+void write(Level level, std::string_view message);
+
+// Also write to FILE (appended). Safe to call again with another file.
+void openFile(const std::string& file);
+// Console output on or off (tests turn it down to errors only).
+void setConsoleLevel(Level minimum);
+
+struct Entry {
+    Level level;
+    std::string message;
+};
+
+// Everything logged since the last clearCaptured(), oldest first (capped to the newest 10,000).
+const std::vector<Entry>& captured();
+void clearCaptured();
+// Counts since start-up, for the run report.
+std::size_t count(Level level);
+// The first error texts since start-up (at most `limit`).
+std::vector<std::string> firstErrors(std::size_t limit = 20);
+// True when a captured entry of this level contains `fragment`.
+bool capturedContains(Level level, std::string_view fragment);
+
+} // namespace bt::log

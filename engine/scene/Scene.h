@@ -1,0 +1,80 @@
+#pragma once
+// The scene: owns every object, runs the behaviour callbacks of the frame, and destroys what was
+// destroyed at the end of the frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/SceneObject.h"
+
+namespace bt {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // A new active object (a root, or a child of `parent`).
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+
+    // Destruction takes effect at the end of the frame; until then the object still exists.
+    void destroy(SceneObject* object);
+    void destroy(Component* component);
+    // Destroys now, with the callbacks (tests and shutdown).
+    void destroyImmediate(SceneObject* object);
+
+    std::size_t rootCount() const { return roots_.size(); }
+    SceneObject* root(std::size_t i) const { return i < roots_.size() ? roots_[i].get() : nullptr; }
+    // The object at a path from a root: "Main/UI/Game". Null when there is none.
+    SceneObject* find(std::string_view path) const;
+    // Every object, depth-first, roots in order.
+    void forEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive = true) const;
+    template <class T>
+    T* findComponent(bool includeInactive = false) const {
+        for (const auto& r : roots_)
+            if (T* t = r->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    std::size_t objectCount() const { return objectCount_; }
+
+    // Frame phases (the engine calls these in order).
+    void runStarts();
+    void runUpdates();
+    void runLateUpdates();
+    void flushDestroyed();
+
+    // Runs a callback as a frame boundary: an exception becomes an error in the log.
+    static void guarded(const char* what, const Component* where, const std::function<void()>& fn);
+
+private:
+    friend class SceneObject;
+    friend class Behaviour;
+    friend class TemplateInstantiator;
+
+    // Places an assembled tree in the scene and runs awake/onEnable for its active part.
+    void adopt(std::unique_ptr<SceneObject> object, SceneObject* parent);
+    std::unique_ptr<SceneObject> makeDetached(std::string name);
+    void onActivated(SceneObject& object);   // awake/onEnable for a newly active subtree
+    void onDeactivated(SceneObject& object); // onDisable for a newly inactive subtree
+    void behaviourAttached(Behaviour& b);
+    void behaviourStateChanged(Behaviour& b);
+    void deliverEnableState(Behaviour& b);
+    void forget(Behaviour& b);
+    void tearDown(SceneObject& object);
+
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Behaviour*> startQueue_;
+    std::vector<Behaviour*> updatables_; // started behaviours; null where one was removed
+    std::size_t removedUpdatables_ = 0;
+    std::vector<Ref<SceneObject>> destroyObjects_;
+    std::vector<Ref<Component>> destroyComponents_;
+    std::size_t objectCount_ = 0;
+    bool tearingDown_ = false;
+};
+
+} // namespace bt

@@ -1,0 +1,160 @@
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Registry.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Scene.h"
+
+namespace bt {
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(*this) {
+    ++scene_.objectCount_;
+}
+
+SceneObject::~SceneObject() {
+    // Children and components go with their parent; callbacks ran before (Scene::tearDown).
+    children_.clear();
+    components_.clear();
+    --scene_.objectCount_;
+}
+
+void SceneObject::setLayer(int layer) {
+    if (layer < 0 || layer > 31) throw std::out_of_range("layer must be 0..31, got " + std::to_string(layer));
+    layer_ = layer;
+}
+
+bool SceneObject::isBeingDestroyed() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (o->destroyPending_) return true;
+    return false;
+}
+
+void SceneObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (!inScene_) return;
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneObject::refreshActive(bool parentActive) {
+    const bool now = activeSelf_ && parentActive;
+    if (now == activeInHierarchy_) return;
+    if (now) scene_.onActivated(*this);
+    else scene_.onDeactivated(*this);
+}
+
+SceneObject* SceneObject::child(std::size_t index) const {
+    return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+SceneObject* SceneObject::find(std::string_view path) const {
+    const SceneObject* at = this;
+    std::size_t start = 0;
+    while (at && start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view name = path.substr(start, end - start);
+        const SceneObject* next = nullptr;
+        for (const auto& c : at->children_)
+            if (c->name_ == name) {
+                next = c.get();
+                break;
+            }
+        at = next;
+        start = end + 1;
+    }
+    return const_cast<SceneObject*>(at);
+}
+
+std::string SceneObject::path() const {
+    std::string p = name_;
+    for (const SceneObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    return p;
+}
+
+int SceneObject::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : scene_.roots_;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+void SceneObject::setSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : scene_.roots_;
+    const int from = siblingIndex();
+    if (list.empty()) return;
+    const int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    if (from == to) return;
+    auto moving = std::move(list[static_cast<std::size_t>(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(moving));
+}
+
+void SceneObject::setAsLastSibling() { setSiblingIndex(1 << 30); }
+void SceneObject::setAsFirstSibling() { setSiblingIndex(0); }
+
+bool SceneObject::isChildOf(const SceneObject& ancestor) const {
+    for (const SceneObject* o = parent_; o; o = o->parent_)
+        if (o == &ancestor) return true;
+    return false;
+}
+
+void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
+    if (newParent == parent_) return;
+    if (newParent == this || (newParent && newParent->isChildOf(*this)))
+        throw std::invalid_argument("cannot make " + name_ + " a child of itself or of its own descendant");
+    const Vec3 worldPos = transform_.position();
+    const Quat worldRot = transform_.rotation();
+    const Vec3 worldScale = transform_.lossyScale();
+
+    auto& from = parent_ ? parent_->children_ : scene_.roots_;
+    auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+    std::unique_ptr<SceneObject> self = std::move(*it);
+    from.erase(it);
+    auto& to = newParent ? newParent->children_ : scene_.roots_;
+    to.push_back(std::move(self));
+    parent_ = newParent;
+
+    if (keepWorld) {
+        if (newParent) {
+            const Vec3 ps = newParent->transform_.lossyScale();
+            transform_.localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                                          ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                                          ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+            transform_.localRotation_ = glm::normalize(glm::inverse(newParent->transform_.rotation()) * worldRot);
+            transform_.markDirty();
+            transform_.localPosition_ = newParent->transform_.inverseTransformPoint(worldPos);
+        } else {
+            transform_.localScale_ = worldScale;
+            transform_.localRotation_ = worldRot;
+            transform_.localPosition_ = worldPos;
+        }
+    }
+    transform_.markDirty();
+    if (inScene_) refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneObject::attach(Component* c) {
+    c->object_ = this;
+    components_.emplace_back(c);
+    if (auto* b = dynamic_cast<Behaviour*>(c)) scene_.behaviourAttached(*b);
+}
+
+Component* SceneObject::addComponent(const TypeInfo& type) {
+    Component* c = type.create();
+    if (!c) throw std::invalid_argument("type " + type.name() + " cannot be created");
+    c->type_ = &type;
+    attach(c);
+    return c;
+}
+
+Component* SceneObject::getComponent(const TypeInfo& type) const {
+    for (const auto& c : components_) {
+        const TypeInfo* t = c->typeInfo();
+        if (t && t->isA(type)) return c.get();
+    }
+    return nullptr;
+}
+
+} // namespace bt

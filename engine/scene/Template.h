@@ -1,0 +1,57 @@
+#pragma once
+// Object templates: JSON trees of objects with components and field values, loaded by resource
+// path, parsed and checked once, cached, and instantiated fast. The format is in
+// docs/templates.md. A broken file gives one TemplateError naming the file, the place in it
+// (a JSON pointer) and what is wrong.
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Resources.h"
+
+namespace bt {
+
+class SceneObject;
+class Scene;
+struct ObjectTemplate;
+
+class TemplateError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TemplateLibrary {
+public:
+    explicit TemplateLibrary(Resources& resources) : resources_(resources) {}
+
+    // The parsed template at `path`; null when no such template exists. Throws TemplateError
+    // when the file (or a template it nests) is broken.
+    std::shared_ptr<const ObjectTemplate> get(std::string_view path);
+    bool exists(std::string_view path) const;
+    // Parses template text that is not a file (tests, generated content).
+    std::shared_ptr<const ObjectTemplate> parse(std::string_view json, const std::string& sourceName);
+    void clear() { cache_.clear(); }
+
+private:
+    friend class TemplateParser;
+    Resources& resources_;
+    std::vector<std::string> parsing_; // nesting stack, to refuse cycles
+    std::map<std::string, std::shared_ptr<const ObjectTemplate>, std::less<>> cache_;
+};
+
+// The library over the engine's resources.
+TemplateLibrary& templates();
+
+// Instantiates a template into the running engine's scene (under `parent`, or as a root):
+// every object and component is made and every field set, then awake and onEnable run for the
+// active part, inside this call.
+SceneObject* instantiate(const ObjectTemplate& tpl, SceneObject* parent = nullptr);
+// By resource path; throws TemplateError when the template is missing or broken.
+SceneObject* instantiate(std::string_view path, SceneObject* parent = nullptr);
+
+const std::string& templatePath(const ObjectTemplate& tpl);
+
+} // namespace bt

@@ -1,0 +1,102 @@
+#include "engine/scene/Transform.h"
+
+#include "engine/scene/SceneObject.h"
+
+namespace bt {
+
+Transform* Transform::parent() const {
+    SceneObject* p = owner_.parent();
+    return p ? &p->transform() : nullptr;
+}
+
+void Transform::markDirty() {
+    ++version_;
+    if (dirty_) {
+        // Invariant: below a dirty transform everything is dirty; versions still move.
+        for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_.markDirtyVersionOnly();
+        return;
+    }
+    dirty_ = true;
+    for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_.markDirty();
+}
+
+void Transform::markDirtyVersionOnly() {
+    ++version_;
+    for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_.markDirtyVersionOnly();
+}
+
+void Transform::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    markDirty();
+}
+
+void Transform::setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
+
+void Transform::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    markDirty();
+}
+
+const Mat4& Transform::localToWorld() const {
+    if (dirty_) {
+        const Mat4 local = composeTrs(localPosition_, localRotation_, localScale_);
+        const Transform* p = parent();
+        world_ = p ? p->localToWorld() * local : local;
+        dirty_ = false;
+    }
+    return world_;
+}
+
+Vec3 Transform::position() const {
+    if (!parent()) return localPosition_;
+    return Vec3(localToWorld()[3]);
+}
+
+void Transform::setPosition(const Vec3& p) {
+    const Transform* par = parent();
+    setLocalPosition(par ? par->inverseTransformPoint(p) : p);
+}
+
+Quat Transform::rotation() const {
+    Quat q = localRotation_;
+    for (const Transform* p = parent(); p; p = p->parent()) q = p->localRotation_ * q;
+    return q;
+}
+
+void Transform::setRotation(const Quat& q) {
+    const Transform* par = parent();
+    setLocalRotation(par ? glm::inverse(par->rotation()) * q : q);
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
+    return s;
+}
+
+void Transform::translate(const Vec3& offset, Space space) {
+    setPosition(position() + (space == Space::Self ? rotation() * offset : offset));
+}
+
+void Transform::rotate(const Vec3& degrees, Space space) {
+    const Quat turn = quatFromEuler(degrees);
+    if (space == Space::Self) setLocalRotation(localRotation_ * turn);
+    else setRotation(turn * rotation());
+}
+
+void Transform::lookAt(const Vec3& worldPoint, const Vec3& worldUp) {
+    const Vec3 dir = worldPoint - position();
+    if (glm::length(dir) < 1e-6f) return;
+    setRotation(quatLookRotation(dir, worldUp));
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
+
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+    return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1));
+}
+
+} // namespace bt

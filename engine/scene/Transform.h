@@ -1,0 +1,78 @@
+#pragma once
+// The placement of a scene object: local position, rotation and scale relative to its parent,
+// with world accessors. World matrices are cached and recomputed only after a change above.
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace bt {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& object() const { return owner_; }
+    Transform* parent() const;
+
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p);
+    void setLocalRotation(const Quat& q);
+    void setLocalScale(const Vec3& s);
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
+
+    Vec3 position() const;
+    void setPosition(const Vec3& p);
+    Quat rotation() const;
+    void setRotation(const Quat& q);
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+
+    // Moves by `offset`, measured along the object's own axes (Self) or the world's.
+    void translate(const Vec3& offset, Space space = Space::Self);
+    // Turns by Euler degrees about the object's own axes (Self) or the world's.
+    void rotate(const Vec3& degrees, Space space = Space::Self);
+    // Turns the forward axis towards a world point, keeping up as close to `worldUp` as it can.
+    void lookAt(const Vec3& worldPoint, const Vec3& worldUp = kUp);
+
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
+
+    const Mat4& localToWorld() const;
+    Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+
+    // Changes whenever this object's world placement may have changed (its own or a parent's).
+    std::uint32_t version() const { return version_; }
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend class TemplateInstantiator;
+    void markDirty();
+    void markDirtyVersionOnly();
+
+    SceneObject& owner_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    mutable Mat4 world_{1.0f};
+    mutable bool dirty_ = true;
+    std::uint32_t version_ = 0;
+};
+
+} // namespace bt
