@@ -44,6 +44,10 @@ public:
     virtual void onPointerDrag(const PointerEvent& e) {}
     virtual void onPointerUp(const PointerEvent& e) {}
 
+    // Clip animation sets named properties of components ("color", "alpha", "anchoredPosition"
+    // of UI parts...). Answers false when the behaviour has no such property.
+    virtual bool setAnimatedProperty(std::string_view property, const Vec4& value) { return false; }
+
     // Calls this behaviour's operation `op` (by its registered name) after `seconds` of scaled
     // time, unless the behaviour is gone by then.
     void invoke(std::string_view op, float seconds);
