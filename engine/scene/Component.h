@@ -8,6 +8,7 @@
 
 namespace bt {
 
+class Data;
 class SceneObject;
 class Transform;
 class TypeInfo;
@@ -25,6 +26,10 @@ public:
 
     template <class T>
     T* getComponent() const;
+
+    // What the scene dump (`--dump`) shows of this component beyond its type name: a UI label's
+    // text, an image's fill... Nothing by default.
+    virtual void describe(Data& out) const {}
 
 protected:
     Component() = default;
