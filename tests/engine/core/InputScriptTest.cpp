@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Input.h"
+
+namespace bt {
+namespace {
+
+TEST(InputScript, ParsesEveryKindAndRoundTrips) {
+    const std::string text =
+        "{\"frame\":150,\"type\":\"down\",\"x\":360,\"y\":640}\n"
+        "\n"
+        "{\"frame\":151,\"type\":\"move\",\"x\":380.5,\"y\":640}\n"
+        "{\"frame\":152,\"type\":\"up\",\"x\":380,\"y\":641}\n"
+        "{\"frame\":10,\"type\":\"click\",\"target\":\"Main/UI/Game/Start\"}\n"
+        "{\"frame\":10,\"type\":\"key\",\"key\":\"Right\",\"down\":false}\n";
+    std::string error;
+    auto events = parseInputScript(text, error);
+    ASSERT_TRUE(events) << error;
+    ASSERT_EQ(events->size(), 5u);
+    EXPECT_EQ((*events)[1].position, Vec2(380.5f, 640));
+    EXPECT_EQ((*events)[3].target, "Main/UI/Game/Start");
+    EXPECT_FALSE((*events)[4].down);
+    auto again = parseInputScript(formatInputScript(*events), error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(formatInputScript(*again), formatInputScript(*events));
+}
+
+TEST(InputScript, NamesTheBadLine) {
+    const struct {
+        const char* line2;
+        const char* fragment;
+    } cases[] = {
+        {"not json", "line 2: not a JSON object"},
+        {"{\"type\":\"down\",\"x\":1,\"y\":1}", "line 2: \"frame\""},
+        {"{\"frame\":-1,\"type\":\"up\",\"x\":1,\"y\":1}", "line 2: \"frame\""},
+        {"{\"frame\":1,\"type\":\"tap\"}", "line 2: unknown type \"tap\""},
+        {"{\"frame\":1,\"type\":\"down\",\"x\":1}", "line 2: \"down\" needs numbers"},
+        {"{\"frame\":1,\"type\":\"click\"}", "line 2: \"click\" needs a \"target\""},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const std::string text = std::string("{\"frame\":1,\"type\":\"down\",\"x\":1,\"y\":1}\n") + c.line2 + "\n";
+        EXPECT_FALSE(parseInputScript(text, error)) << c.line2;
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+    }
+}
+
+TEST(InputQueue, ScriptedEventsWaitForTheirFrameAndKeysAreHeld) {
+    InputQueue q;
+    InputEvent late;
+    late.frame = 5;
+    late.type = InputEvent::Type::Key;
+    late.key = "Left";
+    InputEvent early = late;
+    early.frame = 2;
+    early.key = "Right";
+    q.schedule({late, early});
+    EXPECT_TRUE(q.take(1).empty());
+    auto at2 = q.take(2);
+    ASSERT_EQ(at2.size(), 1u);
+    EXPECT_EQ(at2[0].key, "Right");
+    EXPECT_TRUE(q.keyHeld("Right"));
+    EXPECT_FALSE(q.keyHeld("Left"));
+    EXPECT_EQ(q.take(9).size(), 1u);
+    EXPECT_TRUE(q.empty());
+}
+
+} // namespace
+} // namespace bt

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Registry.h"
+#include "engine/scene/Template.h"
+#include "tests/support/EngineFixture.h"
+
+namespace bt {
+namespace {
+
+enum class ProbeMode { Slow, Fast };
+
+struct Probe : Behaviour {
+    int Count = 0;
+    float Speed = 0;
+    bool Flag = false;
+    std::string Label;
+    Vec3 Offset{0, 0, 0};
+    Color Tint;
+    ProbeMode Mode = ProbeMode::Slow;
+    std::vector<int> Counts;
+    Ref<SceneObject> Target;
+    Ref<Probe> Peer;
+    TemplateRef Prefab;
+    bool awokeWithFields = false;
+    void awake() override { awokeWithFields = Count != 0 || Speed != 0; }
+};
+
+class Templates : public test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        registry().addEnum<ProbeMode>({{"Slow", 0}, {"Fast", 1}});
+        registry()
+            .add<Probe, Behaviour>("Probe")
+            .field("Count", &Probe::Count)
+            .field("Speed", &Probe::Speed)
+            .field("Flag", &Probe::Flag)
+            .field("Label", &Probe::Label)
+            .field("Offset", &Probe::Offset)
+            .field("Tint", &Probe::Tint)
+            .field("Mode", &Probe::Mode)
+            .field("Counts", &Probe::Counts)
+            .field("Target", &Probe::Target)
+            .field("Peer", &Probe::Peer)
+            .field("Prefab", &Probe::Prefab);
+    }
+    std::string errorOf(const std::string& json) {
+        try {
+            templates().parse(json, "broken.json");
+        } catch (const TemplateError& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+};
+
+TEST_F(Templates, FieldsAreSetBeforeAwakeAndReferencesResolve) {
+    SceneObject* parent = scene().createObject("Level");
+    SceneObject* track = instantiate("scene/Track", parent);
+    ASSERT_NE(track, nullptr);
+    auto* p = track->getComponent<Probe>();
+    EXPECT_TRUE(p->awokeWithFields);
+    EXPECT_FLOAT_EQ(p->Speed, 2.5f);
+    EXPECT_TRUE(p->Flag);
+    EXPECT_EQ(p->Offset, Vec3(1, 2, 3));
+    EXPECT_NEAR(p->Tint.a, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(p->Mode, ProbeMode::Fast);
+    EXPECT_EQ(p->Counts, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(p->Prefab.path, "scene/Gate");
+    SceneObject* left = track->find("LeftGate");
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(p->Peer.get(), left->getComponent<Probe>());
+    // Inside the nested gate, its own ids resolve to its own objects.
+    EXPECT_EQ(left->getComponent<Probe>()->Target.get(), left->find("Label"));
+    EXPECT_EQ(track->parent(), parent);
+}
+
+TEST_F(Templates, NestedOverridesReplaceTheNestedValues) {
+    SceneObject* track = instantiate("scene/Track");
+    SceneObject* left = track->find("LeftGate");
+    SceneObject* right = track->find("RightGate");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->getComponent<Probe>()->Count, 1);
+    EXPECT_EQ(left->getComponent<Probe>()->Label, "+1");
+    EXPECT_EQ(right->getComponent<Probe>()->Count, 5);
+    EXPECT_EQ(right->getComponent<Probe>()->Label, "x2");
+    EXPECT_EQ(right->find("Label")->getComponent<Probe>()->Count, 9);
+    EXPECT_EQ(left->find("Label")->getComponent<Probe>()->Count, 7);
+    EXPECT_TRUE(approxEqual(right->find("Label")->transform().position(), {2, 3, 10}));
+    EXPECT_TRUE(approxEqual(left->transform().position(), {-2, 0, 10}));
+    EXPECT_FALSE(right->activeInHierarchy());
+    EXPECT_FALSE(right->getComponent<Probe>()->awokeWithFields); // inactive: not awake yet
+}
+
+TEST_F(Templates, BrokenTemplatesNameTheFileThePlaceAndTheFault) {
+    const struct {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {"{\"name\": \"A\", ", "broken.json: not valid JSON"},
+        {"[1, 2]", "broken.json: /: a template must be a JSON object"},
+        {R"({"name":"A","components":[{"type":"Nope"}]})", "broken.json: /components/0/type: unknown component type \"Nope\""},
+        {R"({"name":"A","components":[{"type":"Probe","fields":{"Cnt":1}}]})",
+         "broken.json: /components/0/fields/Cnt: unknown field \"Cnt\" of Probe"},
+        {R"({"name":"A","components":[{"type":"Probe","fields":{"Count":"one"}}]})",
+         "broken.json: /components/0/fields/Count: expected an integer, got a string"},
+        {R"({"name":"A","components":[{"type":"Probe","fields":{"Offset":[1,2]}}]})",
+         "broken.json: /components/0/fields/Offset: expected an array of 3 numbers"},
+        {R"({"name":"A","components":[{"type":"Probe","fields":{"Counts":[1,"x"]}}]})",
+         "broken.json: /components/0/fields/Counts/1: expected an integer"},
+        {R"({"name":"A","children":[{"name":"B","components":[{"type":"Probe","fields":{"Target":{"ref":"ghost"}}}]}]})",
+         "broken.json: /children/0/components/0/fields/Target: no object with id \"ghost\""},
+        {R"({"name":"A","components":[{"type":"Probe","fields":{"Mode":"Medium"}}]})",
+         "unknown value \"Medium\" (one of: Slow, Fast)"},
+        {R"({"name":"A","children":[{"template":"scene/Nowhere"}]})", "/children/0/template: no template \"scene/Nowhere\""},
+        {R"({"name":"A","children":[{"template":"../etc/passwd"}]})", "/children/0/template: refused path"},
+        {R"({"name":"A","children":[{"template":"scene/Gate","overrides":[{"path":"Nope"}]}]})",
+         "/children/0/overrides/0/path: no object \"Nope\" in template \"scene/Gate\""},
+        {R"({"name":"A","layer":40})", "broken.json: /layer: expected a layer from 0 to 31"},
+        {R"({"name":"A","colour":1})", "broken.json: /colour: unknown key \"colour\""},
+    };
+    for (const auto& c : cases) {
+        const std::string error = errorOf(c.json);
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error << "\nwanted: " << c.message;
+    }
+}
+
+TEST_F(Templates, AMissingTemplateIsNullAndInstantiateThrows) {
+    EXPECT_EQ(templates().get("scene/Missing"), nullptr);
+    EXPECT_THROW(instantiate("scene/Missing"), TemplateError);
+    EXPECT_THROW(templates().get("../scene/Gate"), TemplateError);
+}
+
+} // namespace
+} // namespace bt
