@@ -1,0 +1,97 @@
+#include "game/ui/PanelManager.h"
+
+#include "engine/core/Data.h"
+#include "engine/core/Log.h"
+#include "engine/core/Report.h"
+#include "engine/scene/Template.h"
+
+namespace {
+
+bt::Data reportPanels() {
+    bt::Data list = bt::Data::array();
+    if (!PanelManager::Instance) return list;
+    for (const auto& [res, root] : PanelManager::Instance->opened()) {
+        bt::Data entry = bt::Data::object();
+        entry["url"] = res->url;
+        entry["shown"] = root && root->activeInHierarchy();
+        list.push(std::move(entry));
+    }
+    return list;
+}
+
+} // namespace
+
+PanelManager::PanelManager(bt::SceneObject* panelParent) : panelParent(panelParent) {
+    bt::report::addSection("panels", reportPanels);
+}
+
+PanelManager& PanelManager::instance() {
+    if (!Instance) throw std::logic_error("PanelManager: no instance yet (start-up makes it with the UI root)");
+    return *Instance;
+}
+
+Panel* PanelManager::Open(const PanelRes& res, const PanelArgs& list) { return instance().open(res, list); }
+
+Panel* PanelManager::Open(const PanelRes& res, const PanelRes* last, const PanelArgs& list) {
+    return instance().open(res, last, list);
+}
+
+void PanelManager::Close(const PanelRes& res) { instance().close(res); }
+
+bt::SceneObject* PanelManager::find(const PanelRes& res) const {
+    for (const auto& [key, root] : panels)
+        if (key == &res) return root.get();
+    return nullptr;
+}
+
+bt::SceneObject& PanelManager::root(const PanelRes& key) const {
+    bt::SceneObject* found = find(key);
+    if (!found) throw std::out_of_range("PanelManager: panel \"" + key.url + "\" was never opened");
+    return *found;
+}
+
+Panel* PanelManager::open(const PanelRes& res, const PanelArgs& list) {
+    if (bt::SceneObject* shown = find(res)) {
+        Panel* panel = shown->getComponent<Panel>();
+        reflesh(panel, *shown, list);
+        shown->setAsLastSibling();
+        return panel;
+    }
+
+    auto tpl = bt::templates().get(res.url);
+    if (!tpl) throw std::runtime_error("PanelManager: no panel template \"" + res.url + "\"");
+    bt::SceneObject* made = bt::instantiate(*tpl);
+    Panel* panel = made->getComponent<Panel>();
+    if (panel) panel->onOpen(list);
+    else bt::log::warning("PanelManager: panel template \"" + res.url + "\" has no Panel behaviour on its root");
+    made->setParent(panelParent.get(), true);
+    made->setAsLastSibling();
+    // A root left behind by a destroyed panel is replaced, so the entry stays unique.
+    for (auto& entry : panels)
+        if (entry.first == &res) {
+            entry.second = bt::Ref<bt::SceneObject>(made);
+            made = nullptr;
+            break;
+        }
+    if (made) panels.emplace_back(&res, bt::Ref<bt::SceneObject>(made));
+    find(res)->transform().setLocalPosition({0, 0, 0});
+    return panel;
+}
+
+Panel* PanelManager::open(const PanelRes& res, const PanelRes* last, const PanelArgs& list) {
+    Panel* panel = open(res, list);
+    if (panel) panel->setLastPanel(last);
+    return panel;
+}
+
+void PanelManager::close(const PanelRes& res) {
+    bt::SceneObject* shown = find(res);
+    if (!shown) return;
+    if (Panel* panel = shown->getComponent<Panel>()) panel->onClose();
+    shown->setActive(false);
+}
+
+void PanelManager::reflesh(Panel* panel, bt::SceneObject& root, const PanelArgs& list) {
+    root.setActive(true);
+    if (panel) panel->onReflesh(list);
+}
