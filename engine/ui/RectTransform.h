@@ -1,0 +1,106 @@
+#pragma once
+// The rectangle of a UI object inside its parent's rectangle.
+//
+// Units are canvas units (reference pixels): the canvas scales them to screen pixels. The
+// anchors are fractions of the parent's rectangle (0,0 lower-left, 1,1 upper-right); with both
+// anchors at one point the size is sizeDelta, with anchors apart the rectangle stretches with the
+// parent and sizeDelta is added to the stretched span. The pivot (fractions of the object's own
+// rectangle) is the point that sits at anchoredPosition from the anchor point, the point
+// rotation and scale turn around, and the object's transform position.
+//
+// The transform is kept in step with these fields: the local position is the pivot's offset
+// from the parent's pivot, so a UI object's world position is its screen point in pixels.
+// Setters apply at once (this object and its descendants). The other way round works too:
+// setting the transform's position (a tween, code placing a label on a 3D object's screen point)
+// moves the element, and the canvas turns the new place into anchoredPosition at its next layout.
+//
+// A template's "position" of an object with a RectTransform is not used: anchoredPosition
+// places it. An object entering a canvas from outside any canvas (instantiated as a root and
+// re-parented keeping its world placement) gets back the scale it had when it was made, since
+// its placement outside a canvas meant nothing on screen.
+#include <array>
+
+#include "engine/core/Math.h"
+#include "engine/core/Data.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/ui/Rect.h"
+
+namespace bt {
+
+class Canvas;
+
+enum class RectAxis { Horizontal, Vertical };
+
+class RectTransform : public Behaviour {
+public:
+    // Designer fields: "anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta".
+    const Vec2& anchorMin() const { return anchorMin_; }
+    const Vec2& anchorMax() const { return anchorMax_; }
+    const Vec2& pivot() const { return pivot_; }
+    const Vec2& anchoredPosition() const { return anchoredPosition_; }
+    const Vec2& sizeDelta() const { return sizeDelta_; }
+    void setAnchorMin(const Vec2& v);
+    void setAnchorMax(const Vec2& v);
+    void setAnchors(const Vec2& min, const Vec2& max);
+    void setPivot(const Vec2& v);
+    void setAnchoredPosition(const Vec2& v);
+    void setSizeDelta(const Vec2& v);
+    // Stretches to fill the parent (anchors 0..1, no offsets, centred pivot).
+    void setStretchFull();
+
+    // The rectangle's size in canvas units, and sets it relative to the current anchors
+    // (sizeDelta becomes size minus the anchors' span of the parent).
+    Vec2 size() const { return rect_.size; }
+    void setSizeWithCurrentAnchors(RectAxis axis, float size);
+    void setSize(const Vec2& size);
+
+    // The rectangle in the object's own units, relative to its pivot: min = -pivot * size.
+    const Rect& rect() const { return rect_; }
+    // The rectangle on the screen in pixels (the bounds of the four corners), for the renderer,
+    // hit testing and the scene dump.
+    Rect screenRect() const;
+    // The corners on the screen in pixels: lower-left, upper-left, upper-right, lower-right.
+    std::array<Vec2, 4> screenCorners() const;
+    bool containsScreenPoint(const Vec2& point) const { return screenRect().contains(point); }
+
+    // The nearest canvas up the hierarchy (this object's own included), or null.
+    Canvas* canvas() const;
+
+    // Recomputes this object's placement and its descendants' from the fields now (the canvas
+    // does this for everything at each layout; setters call it for their own subtree).
+    void applyLayout();
+
+    bool setAnimatedProperty(std::string_view property, const Vec4& value) override;
+    // The dump shows the screen rectangle.
+    void describe(Data& out) const override;
+    void awake() override;
+
+private:
+    friend void registerUiTypes();
+    friend class Canvas;
+    friend class LayoutGroup;
+
+    // The parent's rectangle relative to its pivot, in the parent's units (zero at its origin
+    // for a parent that is no UI object).
+    Rect parentRect() const;
+    // Computes rect_ and writes the local position (and the entry scale) from the fields.
+    void place(const Rect& parentRect);
+    // Takes a position set on the transform from outside into anchoredPosition.
+    void adoptMovedTransform(const Rect& parentRect);
+
+    Vec2 anchorMin_{0.5f, 0.5f};
+    Vec2 anchorMax_{0.5f, 0.5f};
+    Vec2 pivot_{0.5f, 0.5f};
+    Vec2 anchoredPosition_{0, 0};
+    Vec2 sizeDelta_{100, 100};
+
+    Rect rect_{{-50, -50}, {100, 100}};
+    Vec3 writtenLocal_{0, 0, 0}; // the local position this component last wrote (or found at awake)
+    Vec3 madeScale_{1, 1, 1};    // local scale at awake, given back on entering a canvas
+    bool laidOut_ = false;       // placed by a canvas at least once
+};
+
+// The RectTransform of a UI object, added when it has none (objects made in code).
+RectTransform& rectTransformOf(SceneObject& object);
+
+} // namespace bt

@@ -1,0 +1,25 @@
+#pragma once
+// Sprites: decoded images for UI images. Loaded by resource path from PNG files
+// (resources().load<Sprite>("ui/Coin")), once registerUiTypes() has installed the loader.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bt {
+
+struct Sprite {
+    std::string path; // resource path it was loaded from (empty when made in code)
+    int width = 0;
+    int height = 0;
+    // RGBA, 8 bits per channel, width * height * 4 bytes, top row first (as stored in the file).
+    std::vector<std::uint8_t> pixels;
+};
+
+// Decodes a PNG file; null (with an error in the log naming the file) when it cannot.
+std::shared_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file, const std::string& path);
+// Installs the PNG loader for Sprite in the engine's resources (repeatable).
+void registerSpriteLoader();
+
+} // namespace bt
