@@ -11,12 +11,15 @@ void Clock::beginFrame(float unscaledSeconds) {
 }
 
 void Scheduler::schedule(double dueTime, std::int64_t scheduledFrame, std::function<void()> fn) {
-    queue_.push(Item{dueTime, nextSeq_++, scheduledFrame, std::move(fn)});
+    Item item{dueTime, nextSeq_++, scheduledFrame, std::move(fn)};
+    if (running_) incoming_.push_back(std::move(item));
+    else queue_.push(std::move(item));
 }
 
 void Scheduler::runDue(double now, std::int64_t frame) {
     // Frame times are sums of fractions; a wait due "now" must not slip a frame by rounding.
     constexpr double kEpsilon = 1e-7;
+    running_ = true;
     std::vector<Item> deferred;
     while (!queue_.empty() && queue_.top().due <= now + kEpsilon) {
         Item item = std::move(const_cast<Item&>(queue_.top()));
@@ -28,7 +31,10 @@ void Scheduler::runDue(double now, std::int64_t frame) {
         if (guard) guard(item.fn);
         else item.fn();
     }
+    running_ = false;
     for (Item& item : deferred) queue_.push(std::move(item));
+    for (Item& item : incoming_) queue_.push(std::move(item));
+    incoming_.clear();
 }
 
 } // namespace bt

@@ -44,7 +44,7 @@ public:
     // Runs everything due at `now` that was scheduled before `frame`. Work scheduled while
     // running waits for a later frame.
     void runDue(double now, std::int64_t frame);
-    std::size_t pending() const { return queue_.size(); }
+    std::size_t pending() const { return queue_.size() + incoming_.size(); }
 
     // Called around each continuation so that an exception becomes a log line, not a crash.
     std::function<void(const std::function<void()>&)> guard;
@@ -62,6 +62,8 @@ private:
         }
     };
     std::priority_queue<Item, std::vector<Item>, Later> queue_;
+    std::vector<Item> incoming_; // scheduled while running: never due in this pass
+    bool running_ = false;
     std::uint64_t nextSeq_ = 0;
 };
 

@@ -1,7 +1,9 @@
 #include "engine/scene/Template.h"
 
 #include <nlohmann/json.hpp>
+#include <array>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -58,18 +60,6 @@ struct Node {
     std::string pointer;
 };
 
-} // namespace
-
-struct ObjectTemplate {
-    std::string path;
-    std::string source; // the file it came from
-    Node root;
-};
-
-const std::string& templatePath(const ObjectTemplate& tpl) { return tpl.path; }
-
-namespace {
-
 // What one template scope can refer to by local id.
 struct IdTable {
     std::map<std::string, const Node*, std::less<>> objects;
@@ -78,9 +68,22 @@ struct IdTable {
 
 // Scene objects and components made for one scope of one instantiation.
 struct Scope {
-    std::map<std::string, SceneObject*, std::less<>> objects;
-    std::map<std::string, Component*, std::less<>> components;
+    std::unordered_map<std::string, SceneObject*> objects;
+    std::unordered_map<std::string, Component*> components;
 };
+
+} // namespace
+
+struct ObjectTemplate {
+    std::string path;
+    std::string source; // the file it came from
+    Node root;
+    IdTable ids;        // the local ids of this file, pointing into root
+};
+
+const std::string& templatePath(const ObjectTemplate& tpl) { return tpl.path; }
+
+namespace {
 
 [[noreturn]] void failAt(const std::string& source, const std::string& pointer, const std::string& what) {
     throw TemplateError(source + ": " + (pointer.empty() ? "/" : pointer) + ": " + what);
@@ -111,11 +114,14 @@ std::string escapePointer(const std::string& key) {
 }
 
 // Reads one field value, either to check it (no scene yet) or to set it on a new instance.
+// Instantiation reads thousands of fields, so the place in the file is kept as a chain of
+// indices and spelled out only when a value is wrong.
 class JsonFieldReader final : public FieldReader {
 public:
-    JsonFieldReader(const Json& value, std::string source, std::string pointer, const IdTable* ids, Scope* scope)
-        : source_(std::move(source)), ids_(ids), scope_(scope) {
-        stack_.push_back({&value, std::move(pointer)});
+    JsonFieldReader(const Json& value, const std::string& source, const std::string& pointer, const IdTable* ids,
+                    Scope* scope)
+        : source_(source), base_(pointer), ids_(ids), scope_(scope) {
+        stack_[0] = {&value, 0};
     }
 
     ValueKind kind() override {
@@ -166,10 +172,13 @@ public:
         return cur().size();
     }
     void enter(std::size_t index) override {
+        if (depth_ + 1 >= kMaxDepth) fail("values nest too deeply");
         const Json& j = cur();
-        stack_.push_back({&j.at(index), stack_.back().pointer + "/" + std::to_string(index)});
+        stack_[++depth_] = {&j.at(index), index};
     }
-    void leave() override { stack_.pop_back(); }
+    void leave() override {
+        if (depth_ > 0) --depth_;
+    }
 
     SceneObject* readObject() override {
         const Json& j = cur();
@@ -196,18 +205,13 @@ public:
         if (!scope_) return nullptr;
         SceneObject* o = objectOf(id, sub, false);
         if (!o) return nullptr;
-        Component* found = nullptr;
         for (const auto& c : o->components()) {
             const TypeInfo* t = c->typeInfo();
-            if (want ? (t && t->isA(*want)) : false) {
-                found = c.get();
-                break;
-            }
+            if (want && t && t->isA(*want)) return c.get();
         }
-        if (!found)
-            log::warning(source_ + ": " + stack_.back().pointer + ": object \"" + id + "\" has no " +
-                         (want ? want->name() : std::string("such component")));
-        return found;
+        log::warning(source_ + ": " + pointer() + ": object \"" + id + "\" has no " +
+                     (want ? want->name() : std::string("such component")));
+        return nullptr;
     }
     std::string readTemplatePath() override {
         const Json& j = cur();
@@ -231,17 +235,23 @@ public:
         if (!scope_) return nullptr;
         auto asset = resources().load(type, path);
         if (!asset && resources().hasLoader(type))
-            log::warning(source_ + ": " + stack_.back().pointer + ": missing asset \"" + path + "\"");
+            log::warning(source_ + ": " + pointer() + ": missing asset \"" + path + "\"");
         return asset;
     }
-    [[noreturn]] void fail(const std::string& what) override { failAt(source_, stack_.back().pointer, what); }
+    [[noreturn]] void fail(const std::string& what) override { failAt(source_, pointer(), what); }
 
 private:
+    static constexpr std::size_t kMaxDepth = 16;
     struct Frame {
         const Json* value;
-        std::string pointer;
+        std::size_t index; // position in the parent array
     };
-    const Json& cur() const { return *stack_.back().value; }
+    const Json& cur() const { return *stack_[depth_].value; }
+    std::string pointer() const {
+        std::string p = base_;
+        for (std::size_t i = 1; i <= depth_; ++i) p += "/" + std::to_string(stack_[i].index);
+        return p;
+    }
 
     std::pair<std::string, std::string> refParts(const Json& j) {
         if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
@@ -260,14 +270,16 @@ private:
         SceneObject* o = viaComponent ? &scope_->components.at(id)->object() : scope_->objects.at(id);
         if (sub.empty()) return o;
         SceneObject* below = o->find(sub);
-        if (!below) log::warning(source_ + ": " + stack_.back().pointer + ": \"" + id + "\" has no \"" + sub + "\"");
+        if (!below) log::warning(source_ + ": " + pointer() + ": \"" + id + "\" has no \"" + sub + "\"");
         return below;
     }
 
-    std::string source_;
+    const std::string& source_;
+    const std::string& base_;
     const IdTable* ids_;
     Scope* scope_;
-    std::vector<Frame> stack_;
+    std::array<Frame, kMaxDepth> stack_{};
+    std::size_t depth_ = 0;
 };
 
 } // namespace
@@ -292,6 +304,7 @@ public:
         // Fields are checked once every id of the file is known.
         collectIds(tpl->root);
         checkFields(tpl->root);
+        tpl->ids = std::move(ids_);
         return tpl;
     }
 
@@ -509,8 +522,6 @@ private:
     std::string source_;
     IdTable ids_;
 
-public:
-    const IdTable& ids() const { return ids_; }
 };
 
 namespace {
@@ -599,24 +610,6 @@ private:
         if (p.scale) o.transform_.localScale_ = *p.scale;
     }
 
-    static IdTable idsOf(const ObjectTemplate& tpl) {
-        IdTable ids;
-        auto walk = [&](auto& self, const Node& n) -> void {
-            if (!n.id.empty()) ids.objects[n.id] = &n;
-            for (const auto& c : n.components)
-                if (!c.id.empty()) ids.components[c.id] = &c;
-            for (const auto& c : n.children) self(self, c);
-        };
-        walk(walk, tpl.root);
-        return ids;
-    }
-
-    const IdTable& idTable(const ObjectTemplate& tpl) {
-        auto it = idCache_.find(&tpl);
-        if (it == idCache_.end()) it = idCache_.emplace(&tpl, idsOf(tpl)).first;
-        return it->second;
-    }
-
     std::unique_ptr<SceneObject> build(const ObjectTemplate& tpl, const Node& n, Scope& scope) {
         std::unique_ptr<SceneObject> obj;
         if (n.nested) {
@@ -632,7 +625,7 @@ private:
                 if (!c) continue;
                 if (ov.enabled)
                     if (auto* b = dynamic_cast<Behaviour*>(c)) b->enabled_ = *ov.enabled;
-                if (!ov.fields.empty()) pending_.push_back(Pending{c, &ov.fields, &tpl, &idTable(tpl), &scope});
+                if (!ov.fields.empty()) pending_.push_back(Pending{c, &ov.fields, &tpl, &tpl.ids, &scope});
             }
         } else {
             obj = scene_.makeDetached(n.placement.name.value_or(""));
@@ -645,7 +638,7 @@ private:
             if (cd.enabled)
                 if (auto* b = dynamic_cast<Behaviour*>(c)) b->enabled_ = *cd.enabled;
             if (!cd.id.empty()) scope.components[cd.id] = c;
-            if (!cd.fields.empty()) pending_.push_back(Pending{c, &cd.fields, &tpl, &idTable(tpl), &scope});
+            if (!cd.fields.empty()) pending_.push_back(Pending{c, &cd.fields, &tpl, &tpl.ids, &scope});
         }
         if (!n.id.empty()) scope.objects[n.id] = obj.get();
         for (const Node& child : n.children) {
@@ -659,7 +652,6 @@ private:
     Scene& scene_;
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<Pending> pending_;
-    std::map<const ObjectTemplate*, IdTable> idCache_;
 };
 
 SceneObject* instantiate(const ObjectTemplate& tpl, SceneObject* parent) {
