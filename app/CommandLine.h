@@ -1,0 +1,30 @@
+#pragma once
+// The command line of `bluetide` (docs/command-line.md). The stable options keep their meaning
+// from one version to the next.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::int64_t> frames;
+    std::string reportFile;
+    std::string dumpFile;
+    std::string inputFile;
+    std::string recordFile;
+    std::vector<std::string> resourceDirs;
+    std::string dataDir;
+    std::optional<std::uint64_t> seed;
+    std::string screenshotFile;
+    std::int64_t screenshotFrame = 60;
+    std::string video = "success"; // the scripted host's answer to rewarded videos
+};
+
+// Parses argv. On --help or --version prints and sets `exitCode` to 0; on a wrong option prints
+// a one-line error naming it and sets `exitCode` to 2. Returns options only when the game runs.
+std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode);
+
+} // namespace app

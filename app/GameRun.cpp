@@ -1,0 +1,110 @@
+#include "app/GameRun.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <fstream>
+#include <iostream>
+
+#include "app/RunReport.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/platform/EngineTypes.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Template.h"
+#include "engine/storage/Folders.h"
+#include "engine/storage/Settings.h"
+#include "game/GameTypes.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kMainScene = "scene/Main";
+
+// The built-in assets: beside the executable when installed, else the source tree's.
+fs::path builtInAssets() {
+    if (const char* env = std::getenv("BLUETIDE_ASSETS")) return env;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path beside = exe.parent_path() / "assets";
+        if (fs::is_directory(beside / "scene", ec)) return beside;
+    }
+    return BLUETIDE_ASSETS_DIR;
+}
+
+std::optional<std::vector<bt::InputEvent>> loadInputScript(const std::string& file) {
+    auto text = bt::readFile(file);
+    if (!text) {
+        std::cerr << "bluetide: --input: cannot read " << file << "\n";
+        return std::nullopt;
+    }
+    std::string error;
+    auto events = bt::parseInputScript(*text, error);
+    if (!events) std::cerr << "bluetide: --input: " << file << ": " << error << "\n";
+    return events;
+}
+
+} // namespace
+
+int runGame(const Options& options) {
+    std::vector<bt::InputEvent> script;
+    if (!options.inputFile.empty()) {
+        auto events = loadInputScript(options.inputFile);
+        if (!events) return 2;
+        script = std::move(*events);
+    }
+
+    bt::setPersistentDataFolder(options.dataDir);
+    const fs::path dataDir = bt::persistentDataFolder();
+    bt::openLogFile();
+
+    bt::EngineOptions eo;
+    eo.headless = options.headless;
+    eo.seed = options.seed ? *options.seed : bt::Random::freshSeed();
+    for (const auto& dir : options.resourceDirs) eo.resourceRoots.emplace_back(dir);
+    eo.resourceRoots.push_back(builtInAssets());
+    eo.dataDir = dataDir;
+    bt::Engine engine(eo);
+    bt::setDataFolder(eo.resourceRoots.back());
+
+    bt::registerEngineTypes();
+    registerGameTypes();
+
+    engine.input().schedule(std::move(script));
+    engine.input().setRecording(!options.recordFile.empty());
+
+    try {
+        if (!bt::instantiate(kMainScene)) return 1;
+    } catch (const std::exception& e) {
+        bt::log::error(std::string("cannot load the main scene: ") + e.what());
+        std::cerr << "bluetide: cannot load the main scene: " << e.what() << "\n";
+        return 1;
+    }
+
+    std::int64_t ran = 0;
+    if (options.headless) {
+        const std::int64_t limit = options.frames.value_or(0);
+        while (ran < limit && !engine.quitRequested()) {
+            engine.runFrame();
+            ++ran;
+        }
+    }
+
+    int exitCode = 0;
+    if (!options.recordFile.empty()) {
+        std::ofstream out(options.recordFile, std::ios::trunc);
+        out << bt::formatInputScript(engine.input().recorded());
+        if (!out) exitCode = 1;
+    }
+    if (!options.reportFile.empty() && !writeJsonFile(options.reportFile, buildReport(engine, ran))) exitCode = 1;
+    if (!options.dumpFile.empty() && !writeJsonFile(options.dumpFile, buildSceneDump(engine))) exitCode = 1;
+    return exitCode;
+}
+
+} // namespace app
