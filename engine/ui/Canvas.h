@@ -39,6 +39,8 @@ public:
 
     // Lays out every UI object under this canvas now.
     void updateLayout();
+    // Lays out what is below `object` (an object under this canvas), from its current rectangle.
+    void layoutBelow(SceneObject& object);
 
     RectTransform& rectTransform() const;
 

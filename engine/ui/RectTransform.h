@@ -79,6 +79,7 @@ private:
     friend void registerUiTypes();
     friend class Canvas;
     friend class LayoutGroup;
+    friend class CanvasLayout;
 
     // The parent's rectangle relative to its pivot, in the parent's units (zero at its origin
     // for a parent that is no UI object).

@@ -1,0 +1,166 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace bt {
+
+namespace {
+
+Vec2 xy(const Vec3& v) { return {v.x, v.y}; }
+
+// The point of the parent's rectangle the anchors and pivot name.
+struct AnchorFrame {
+    Vec2 min;  // lower-left anchor point
+    Vec2 span; // from the lower-left to the upper-right anchor point
+};
+
+AnchorFrame anchorFrame(const Rect& parent, const Vec2& anchorMin, const Vec2& anchorMax) {
+    const Vec2 lo = parent.min + anchorMin * parent.size;
+    const Vec2 hi = parent.min + anchorMax * parent.size;
+    return {lo, hi - lo};
+}
+
+} // namespace
+
+void RectTransform::awake() {
+    writtenLocal_ = transform().localPosition();
+    madeScale_ = transform().localScale();
+    rect_ = {-pivot_ * sizeDelta_, sizeDelta_};
+}
+
+void RectTransform::setAnchorMin(const Vec2& v) {
+    anchorMin_ = v;
+    applyLayout();
+}
+void RectTransform::setAnchorMax(const Vec2& v) {
+    anchorMax_ = v;
+    applyLayout();
+}
+void RectTransform::setAnchors(const Vec2& min, const Vec2& max) {
+    anchorMin_ = min;
+    anchorMax_ = max;
+    applyLayout();
+}
+void RectTransform::setPivot(const Vec2& v) {
+    pivot_ = v;
+    applyLayout();
+}
+void RectTransform::setAnchoredPosition(const Vec2& v) {
+    anchoredPosition_ = v;
+    applyLayout();
+}
+void RectTransform::setSizeDelta(const Vec2& v) {
+    sizeDelta_ = v;
+    applyLayout();
+}
+
+void RectTransform::setStretchFull() {
+    anchorMin_ = {0, 0};
+    anchorMax_ = {1, 1};
+    pivot_ = {0.5f, 0.5f};
+    anchoredPosition_ = {0, 0};
+    sizeDelta_ = {0, 0};
+    applyLayout();
+}
+
+void RectTransform::setSizeWithCurrentAnchors(RectAxis axis, float size) {
+    const AnchorFrame f = anchorFrame(parentRect(), anchorMin_, anchorMax_);
+    const int i = axis == RectAxis::Horizontal ? 0 : 1;
+    sizeDelta_[i] = size - f.span[i];
+    applyLayout();
+}
+
+void RectTransform::setSize(const Vec2& size) {
+    const AnchorFrame f = anchorFrame(parentRect(), anchorMin_, anchorMax_);
+    sizeDelta_ = size - f.span;
+    applyLayout();
+}
+
+Rect RectTransform::parentRect() const {
+    const SceneObject* parent = object().parent();
+    if (!parent) return {};
+    if (const auto* p = parent->getComponent<RectTransform>()) return p->rect_;
+    return {};
+}
+
+void RectTransform::adoptMovedTransform(const Rect& parentRect) {
+    const Vec3& local = transform().localPosition();
+    if (local.x == writtenLocal_.x && local.y == writtenLocal_.y) return;
+    const AnchorFrame f = anchorFrame(parentRect, anchorMin_, anchorMax_);
+    anchoredPosition_ = xy(local) - (f.min + f.span * pivot_);
+    writtenLocal_ = local;
+}
+
+void RectTransform::place(const Rect& parentRect) {
+    const AnchorFrame f = anchorFrame(parentRect, anchorMin_, anchorMax_);
+    const Vec2 size = f.span + sizeDelta_;
+    rect_ = {-pivot_ * size, size};
+    const Vec2 at = f.min + f.span * pivot_ + anchoredPosition_;
+    const Vec3 local(at.x, at.y, transform().localPosition().z);
+    if (local != transform().localPosition()) transform().setLocalPosition(local);
+    writtenLocal_ = local;
+}
+
+void RectTransform::applyLayout() {
+    // The canvas's own rectangle follows the screen, not its fields.
+    if (Canvas* c = object().getComponent<Canvas>()) {
+        c->updateLayout();
+        return;
+    }
+    if (!object().parent()) {
+        rect_ = {-pivot_ * sizeDelta_, sizeDelta_};
+        return;
+    }
+    Canvas* c = canvas();
+    if (c && laidOut_) {
+        place(parentRect());
+        // Descendants (and layout groups) follow their parent's new rectangle.
+        c->layoutBelow(object());
+        return;
+    }
+    place(parentRect());
+}
+
+Canvas* RectTransform::canvas() const { return object().getComponentInParent<Canvas>(); }
+
+Rect RectTransform::screenRect() const {
+    const auto corners = screenCorners();
+    Vec2 lo = corners[0], hi = corners[0];
+    for (const Vec2& c : corners) {
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    return {lo, hi - lo};
+}
+
+std::array<Vec2, 4> RectTransform::screenCorners() const {
+    const Mat4& m = transform().localToWorld();
+    const Vec2 lo = rect_.min, hi = rect_.max();
+    auto at = [&](float x, float y) { return xy(Vec3(m * Vec4(x, y, 0, 1))); };
+    return {at(lo.x, lo.y), at(lo.x, hi.y), at(hi.x, hi.y), at(hi.x, lo.y)};
+}
+
+bool RectTransform::setAnimatedProperty(std::string_view property, const Vec4& value) {
+    if (property == "anchoredPosition") setAnchoredPosition({value.x, value.y});
+    else if (property == "sizeDelta") setSizeDelta({value.x, value.y});
+    else if (property == "anchorMin") setAnchorMin({value.x, value.y});
+    else if (property == "anchorMax") setAnchorMax({value.x, value.y});
+    else if (property == "pivot") setPivot({value.x, value.y});
+    else return false;
+    return true;
+}
+
+void RectTransform::describe(Data& out) const {
+    const Rect r = screenRect();
+    out["screenRect"] = Data(Data::Array{Data(r.min.x), Data(r.min.y), Data(r.size.x), Data(r.size.y)});
+}
+
+RectTransform& rectTransformOf(SceneObject& object) {
+    if (auto* r = object.getComponent<RectTransform>()) return *r;
+    return *object.addComponent<RectTransform>();
+}
+
+} // namespace bt
