@@ -1,0 +1,168 @@
+#include "engine/render/Renderer.h"
+
+#include <stdexcept>
+
+#include "engine/camera/Camera.h"
+#include "engine/render/Gl.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshPass.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/UiPass.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/UiSystem.h"
+
+namespace bt {
+
+namespace {
+Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+// Lit surfaces in a scene without a light still read as solid shapes.
+const Vec3 kDefaultLightDirection = glm::normalize(Vec3(0.3f, -1.0f, 0.6f));
+} // namespace
+
+struct Renderer::Passes {
+    TextureCache textures;
+    MeshPass mesh;
+    UiPass ui;
+    RenderQueue queue;
+    gl::Program background{"background", shaders::kBackgroundVertex, shaders::kBackgroundFragment};
+    GLint top = background.uniform("u_top");
+    GLint bottom = background.uniform("u_bottom");
+    gl::VertexArray emptyVao = gl::makeVertexArray();
+    std::int64_t frames = 0;
+};
+
+Renderer::Renderer() : passes_(std::make_unique<Passes>()) {}
+Renderer::~Renderer() = default;
+
+void Renderer::render(Engine& engine, int width, int height) {
+    Passes& p = *passes_;
+    stats_ = {};
+    glBindVertexArray(0);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+
+    Camera* camera = Camera::mainCamera();
+    if (camera && camera->useGradient) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        p.background.use();
+        glUniform4f(p.top, camera->gradientTop.r, camera->gradientTop.g, camera->gradientTop.b, camera->gradientTop.a);
+        glUniform4f(p.bottom, camera->gradientBottom.r, camera->gradientBottom.g, camera->gradientBottom.b, camera->gradientBottom.a);
+        glBindVertexArray(p.emptyVao.id());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        ++stats_.drawCalls;
+    } else {
+        const Color c = camera ? camera->clearColor : Color::black();
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    RenderScene* scene = engine.findService<RenderScene>();
+    if (camera && scene) {
+        const Transform& eye = camera->transform();
+        RenderView view;
+        view.view = camera->viewMatrix();
+        view.projection = camera->projectionMatrix();
+        view.eye = eye.position();
+        view.forward = eye.forward();
+
+        FrameUniforms frame;
+        frame.viewProjection = view.projection * view.view;
+        frame.eye = view.eye;
+        frame.cameraRight = eye.right();
+        frame.cameraUp = eye.up();
+        if (const Light* light = scene->light()) {
+            frame.lightDirection = light->direction();
+            frame.lightColor = rgb(light->color) * light->intensity;
+            frame.ambient = rgb(light->ambientColor);
+        } else {
+            frame.lightDirection = kDefaultLightDirection;
+        }
+        ShadowSettings shadows;
+        if (const RenderSettings* s = scene->settings()) {
+            if (s->fog) {
+                frame.fogColor = Vec4(rgb(s->fogColor), 1.0f);
+                frame.fogRange = Vec2(s->fogStart, s->fogEnd);
+            }
+            shadows.ground = s->shadowGround;
+            shadows.color = s->shadowColor;
+        }
+
+        p.queue.build(scene->meshRenderers(), engine.scene(), view, shadows);
+        stats_.drawCalls += p.mesh.draw(p.queue, frame, p.textures);
+        stats_.meshInstances = p.queue.visibleCount();
+        stats_.culled = p.queue.culledCount();
+        stats_.shadows = p.queue.shadows().count;
+    }
+
+    if (UiSystem* ui = engine.findService<UiSystem>()) {
+        ui->updateLayout();
+        stats_.uiDrawCalls = p.ui.draw(ui->drawList(), width, height, p.textures);
+        stats_.drawCalls += stats_.uiDrawCalls;
+    }
+
+    if (++p.frames % 120 == 0) p.textures.prune();
+}
+
+PixelImage Renderer::readPixels(int width, int height) {
+    PixelImage image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    std::vector<std::uint8_t> bottomUp(image.rgba.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUp.data() + static_cast<std::size_t>(height - 1 - y) * row, row, image.rgba.data() + static_cast<std::size_t>(y) * row);
+    return image;
+}
+
+struct RenderTarget::Objects {
+    gl::Framebuffer framebuffer;
+    gl::Renderbuffer color;
+    gl::Renderbuffer depth;
+};
+
+RenderTarget::RenderTarget(int width, int height) : objects_(std::make_unique<Objects>()), width_(width), height_(height) {
+    GLuint ids[2] = {0, 0};
+    GLuint fb = 0;
+    glGenFramebuffers(1, &fb);
+    glGenRenderbuffers(2, ids);
+    objects_->framebuffer = gl::Framebuffer(fb);
+    objects_->color = gl::Renderbuffer(ids[0]);
+    objects_->depth = gl::Renderbuffer(ids[1]);
+    glBindRenderbuffer(GL_RENDERBUFFER, ids[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, ids[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ids[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, ids[1]);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("offscreen framebuffer of " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " pixels is incomplete (status " + std::to_string(status) + ")");
+}
+
+RenderTarget::~RenderTarget() = default;
+
+void RenderTarget::bind() const { glBindFramebuffer(GL_FRAMEBUFFER, objects_->framebuffer.id()); }
+void RenderTarget::bindDefault() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+
+PixelImage RenderTarget::read() const {
+    bind();
+    return Renderer::readPixels(width_, height_);
+}
+
+} // namespace bt

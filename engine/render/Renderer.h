@@ -1,0 +1,64 @@
+#pragma once
+// Draws an engine's frame with OpenGL: the main camera's clear colour or gradient, the mesh
+// renderers lit by the scene's light and fogged by its settings, the particles, then the UI on
+// top. Needs a current OpenGL 3.3 core (or ES 3.0) context for its whole life; the window
+// owns the context and the renderer, and renders once per display frame.
+#include <memory>
+
+#include "engine/render/PixelImage.h"
+
+namespace bt {
+
+class Engine;
+
+struct RenderStats {
+    int drawCalls = 0;
+    std::size_t meshInstances = 0; // drawn mesh renderers
+    std::size_t culled = 0;        // mesh renderers outside the view
+    std::size_t shadows = 0;
+    std::size_t particles = 0;
+    int uiDrawCalls = 0;
+};
+
+class Renderer {
+public:
+    // Compiles the shaders; throws std::runtime_error naming the shader when one fails.
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the engine's current state into the bound framebuffer, `width` x `height` pixels.
+    void render(Engine& engine, int width, int height);
+    const RenderStats& stats() const { return stats_; }
+
+    // Reads the bound framebuffer back (top row first).
+    static PixelImage readPixels(int width, int height);
+
+private:
+    struct Passes;
+    std::unique_ptr<Passes> passes_;
+    RenderStats stats_;
+};
+
+// An offscreen framebuffer of a fixed size (colour and depth), for screenshots and tests.
+class RenderTarget {
+public:
+    RenderTarget(int width, int height); // throws std::runtime_error when incomplete
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+    void bind() const;
+    static void bindDefault();
+    int width() const { return width_; }
+    int height() const { return height_; }
+    PixelImage read() const;
+
+private:
+    struct Objects;
+    std::unique_ptr<Objects> objects_;
+    int width_;
+    int height_;
+};
+
+} // namespace bt

@@ -1,0 +1,168 @@
+#include "engine/render/Shaders.h"
+
+namespace bt::shaders {
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 i_model0;
+layout(location = 4) in vec4 i_model1;
+layout(location = 5) in vec4 i_model2;
+layout(location = 6) in vec4 i_model3;
+layout(location = 7) in vec4 i_color;
+uniform mat4 u_viewProjection;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+    vec4 world = model * vec4(a_position, 1.0);
+    // The inverse transpose of rotation * scale is rotation / scale: divide by the squared
+    // axis lengths before turning, which keeps normals right under uneven scale.
+    vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
+    v_normal = mat3(model) * (a_normal / max(s2, vec3(1e-12)));
+    v_uv = a_uv;
+    v_color = i_color;
+    v_world = world.xyz;
+    gl_Position = u_viewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_world;
+uniform sampler2D u_texture;
+uniform float u_lit;
+uniform vec3 u_lightDirection;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform vec3 u_eye;
+uniform vec4 u_fogColor;
+uniform vec2 u_fogRange;
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec4 c = texture(u_texture, v_uv) * v_color;
+    if (u_lit > 0.5) {
+        float lambert = max(dot(normalize(v_normal), -u_lightDirection), 0.0);
+        c.rgb *= u_ambient + u_lightColor * lambert;
+    }
+    float fog = clamp((length(v_world - u_eye) - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-4), 0.0, 1.0);
+    c.rgb = mix(c.rgb, u_fogColor.rgb, fog * u_fogColor.a);
+    o_color = c;
+}
+)";
+
+const char* const kShadowFragment = R"(
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_world;
+uniform vec3 u_eye;
+uniform vec4 u_fogColor;
+uniform vec2 u_fogRange;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float r = length(v_uv * 2.0 - 1.0);
+    float fog = clamp((length(v_world - u_eye) - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-4), 0.0, 1.0);
+    float a = v_color.a * (1.0 - smoothstep(0.35, 1.0, r)) * (1.0 - fog * u_fogColor.a);
+    if (a <= 0.0) discard;
+    o_color = vec4(v_color.rgb, a);
+}
+)";
+
+const char* const kBackgroundVertex = R"(
+out float v_height;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    v_height = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kBackgroundFragment = R"(
+in float v_height;
+uniform vec4 u_bottom;
+uniform vec4 u_top;
+layout(location = 0) out vec4 o_color;
+void main() {
+    o_color = mix(u_bottom, u_top, clamp(v_height, 0.0, 1.0));
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 3) in vec4 i_centreSize;
+layout(location = 4) in vec4 i_color;
+layout(location = 5) in float i_rotation;
+uniform mat4 u_viewProjection;
+uniform vec3 u_cameraRight;
+uniform vec3 u_cameraUp;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+    // A strip of four corners: (0,0) (1,0) (0,1) (1,1).
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vec2 p = corner - 0.5;
+    float c = cos(i_rotation);
+    float s = sin(i_rotation);
+    p = vec2(c * p.x - s * p.y, s * p.x + c * p.y) * i_centreSize.w;
+    vec3 world = i_centreSize.xyz + u_cameraRight * p.x + u_cameraUp * p.y;
+    v_uv = corner;
+    v_color = i_color;
+    v_world = world;
+    gl_Position = u_viewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_world;
+uniform sampler2D u_texture;
+uniform vec3 u_eye;
+uniform vec4 u_fogColor;
+uniform vec2 u_fogRange;
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec4 c = texture(u_texture, v_uv) * v_color;
+    float fog = clamp((length(v_world - u_eye) - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-4), 0.0, 1.0);
+    c.rgb = mix(c.rgb, u_fogColor.rgb, fog * u_fogColor.a);
+    if (c.a <= 0.0) discard;
+    o_color = c;
+}
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Glyph atlases have one channel: it is the coverage, so text takes its colour from the vertex.
+const char* const kUiFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+uniform float u_alphaTexture;
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec4 tex = texture(u_texture, v_uv);
+    if (u_alphaTexture > 0.5) tex = vec4(1.0, 1.0, 1.0, tex.r);
+    o_color = tex * v_color;
+    if (o_color.a <= 0.0) discard;
+}
+)";
+
+} // namespace bt::shaders
