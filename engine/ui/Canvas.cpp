@@ -20,34 +20,28 @@ Vec2 screenSize() {
 
 } // namespace
 
-// One layout pass below an object. `parentWasLaidOut` tells whether the nearest UI ancestor
-// had been placed by a canvas before this pass: an element that was not, under one that was,
-// has just entered the canvas.
+// One layout pass below an object, top-down, so each element sees its parent's new rectangle.
 class CanvasLayout {
 public:
-    static void children(SceneObject& parent, bool parentWasLaidOut) {
+    static void children(SceneObject& parent, float scale) {
         LayoutGroup* group = parent.getComponent<LayoutGroup>();
         if (group && !group->isActiveAndEnabled()) group = nullptr;
         if (group) group->arrange();
         for (std::size_t i = 0; i < parent.childCount(); ++i) {
             SceneObject* child = parent.child(i);
             if (!child->activeInHierarchy() || child->getComponent<Canvas>()) continue;
-            node(*child, parentWasLaidOut, group != nullptr);
+            node(*child, scale, group != nullptr);
         }
     }
 
-    static void node(SceneObject& o, bool parentWasLaidOut, bool grouped) {
-        bool wasLaidOut = parentWasLaidOut;
+    static void node(SceneObject& o, float scale, bool grouped) {
         if (auto* rt = o.getComponent<RectTransform>()) {
-            wasLaidOut = rt->laidOut_;
-            if (!rt->laidOut_ && parentWasLaidOut && o.transform().localScale() != rt->madeScale_)
-                o.transform().setLocalScale(rt->madeScale_);
             const Rect parentRect = rt->parentRect();
-            if (!grouped) rt->adoptMovedTransform(parentRect);
-            rt->place(parentRect);
-            rt->laidOut_ = true;
+            // A group places its children; a move from outside is only taken when it does not.
+            if (!grouped) rt->adoptMovedTransform(parentRect, scale);
+            rt->place(parentRect, scale);
         }
-        children(o, wasLaidOut);
+        children(o, scale);
     }
 };
 
@@ -72,23 +66,24 @@ void Canvas::updateLayout() {
     Transform& t = transform();
     const Vec3 centre(screen.x * 0.5f, screen.y * 0.5f, 0.0f);
     if (t.position() != centre) t.setPosition(centre);
-    const Vec3 localScale(scale, scale, 1.0f);
-    if (t.localScale() != localScale) t.setLocalScale(localScale);
     rt.anchorMin_ = rt.anchorMax_ = rt.pivot_ = {0.5f, 0.5f};
     rt.anchoredPosition_ = {0, 0};
     rt.sizeDelta_ = canvasSize;
     rt.rect_ = {-canvasSize * 0.5f, canvasSize};
+    rt.scale_ = scale;
     rt.writtenLocal_ = t.localPosition();
-    rt.laidOut_ = true;
-    CanvasLayout::children(object(), true);
+    CanvasLayout::children(object(), scale);
 }
 
 void Canvas::layoutBelow(SceneObject& o) {
-    const auto* rt = o.getComponent<RectTransform>();
-    CanvasLayout::children(o, rt ? rt->laidOut_ : true);
+    CanvasLayout::children(o, effectiveScale());
 }
 
-void Canvas::awake() { rectTransformOf(object()); }
+void Canvas::awake() {
+    rectTransformOf(object());
+    // Placed at once, so elements made under it in the same frame see the screen's rectangle.
+    updateLayout();
+}
 
 void Canvas::onEnable() { ui::system().add(*this); }
 

@@ -5,8 +5,9 @@
 // units to screen pixels so the layout holds on any window: with ScaleWithScreenSize the factor
 // blends the width ratio (matchWidthOrHeight = 0) and the height ratio (1) geometrically;
 // ConstantPixelSize uses scaleFactor as it is. The canvas object's transform is kept at the
-// screen centre with that scale, so a UI object's world position is its screen point in pixels
-// (origin bottom-left, y up).
+// screen centre; UI transforms below it are in screen pixels (rectangles are in canvas units,
+// times the scale), so a UI object's world position is its screen point in pixels (origin
+// bottom-left, y up). Keep canvases at the root, unscaled.
 //
 // Layout runs over the whole tree at the start of each frame's input phase and whenever
 // updateLayout() is called (the renderer calls it before drawing); it picks up new and removed

@@ -55,14 +55,8 @@ std::vector<ImageVertex> Image::fillGeometry() const {
     const float amount = clamp01(fillAmount);
     if (amount <= 0) return out;
     const RectTransform& rt = rectTransform();
-    const Rect r = rt.rect();
-    const Mat4& toScreen = rt.transform().localToWorld();
     // `p` in the unit square of the rectangle (0,0 lower-left, 1,1 upper-right).
-    auto vertex = [&](const Vec2& p) {
-        const Vec2 local = r.min + p * r.size;
-        const Vec4 s = toScreen * Vec4(local.x, local.y, 0, 1);
-        return ImageVertex{{s.x, s.y}, p};
-    };
+    auto vertex = [&](const Vec2& p) { return ImageVertex{rt.screenPointAt(p), p}; };
     auto quad = [&](const Vec2& lo, const Vec2& hi) {
         const ImageVertex a = vertex(lo), b = vertex({lo.x, hi.y}), c = vertex(hi), d = vertex({hi.x, lo.y});
         out.insert(out.end(), {a, d, c, a, c, b}); // counter-clockwise
@@ -93,6 +87,9 @@ std::vector<ImageVertex> Image::fillGeometry() const {
         }
         cuts.push_back(sweep);
         std::sort(cuts.begin(), cuts.end());
+        // A corner at the very start or end would make an empty triangle.
+        cuts.erase(std::unique(cuts.begin(), cuts.end(), [](float a, float b) { return b - a < 1e-5f; }), cuts.end());
+        cuts.back() = sweep;
         const ImageVertex centre = vertex({0.5f, 0.5f});
         for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
             const Vec2 a = squareBorder(start + dir * cuts[i]) * 0.5f + 0.5f;

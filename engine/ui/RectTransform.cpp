@@ -27,7 +27,6 @@ AnchorFrame anchorFrame(const Rect& parent, const Vec2& anchorMin, const Vec2& a
 
 void RectTransform::awake() {
     writtenLocal_ = transform().localPosition();
-    madeScale_ = transform().localScale();
     rect_ = {-pivot_ * sizeDelta_, sizeDelta_};
 }
 
@@ -86,19 +85,25 @@ Rect RectTransform::parentRect() const {
     return {};
 }
 
-void RectTransform::adoptMovedTransform(const Rect& parentRect) {
+float RectTransform::scaleAbove() const {
+    const Canvas* c = canvas();
+    return c ? c->effectiveScale() : 1.0f;
+}
+
+void RectTransform::adoptMovedTransform(const Rect& parentRect, float scale) {
     const Vec3& local = transform().localPosition();
     if (local.x == writtenLocal_.x && local.y == writtenLocal_.y) return;
     const AnchorFrame f = anchorFrame(parentRect, anchorMin_, anchorMax_);
-    anchoredPosition_ = xy(local) - (f.min + f.span * pivot_);
+    anchoredPosition_ = xy(local) / scale - (f.min + f.span * pivot_);
     writtenLocal_ = local;
 }
 
-void RectTransform::place(const Rect& parentRect) {
+void RectTransform::place(const Rect& parentRect, float scale) {
     const AnchorFrame f = anchorFrame(parentRect, anchorMin_, anchorMax_);
     const Vec2 size = f.span + sizeDelta_;
     rect_ = {-pivot_ * size, size};
-    const Vec2 at = f.min + f.span * pivot_ + anchoredPosition_;
+    scale_ = scale;
+    const Vec2 at = (f.min + f.span * pivot_ + anchoredPosition_) * scale;
     const Vec3 local(at.x, at.y, transform().localPosition().z);
     if (local != transform().localPosition()) transform().setLocalPosition(local);
     writtenLocal_ = local;
@@ -106,22 +111,14 @@ void RectTransform::place(const Rect& parentRect) {
 
 void RectTransform::applyLayout() {
     // The canvas's own rectangle follows the screen, not its fields.
-    if (Canvas* c = object().getComponent<Canvas>()) {
-        c->updateLayout();
-        return;
-    }
-    if (!object().parent()) {
-        rect_ = {-pivot_ * sizeDelta_, sizeDelta_};
+    if (Canvas* own = object().getComponent<Canvas>()) {
+        own->updateLayout();
         return;
     }
     Canvas* c = canvas();
-    if (c && laidOut_) {
-        place(parentRect());
-        // Descendants (and layout groups) follow their parent's new rectangle.
-        c->layoutBelow(object());
-        return;
-    }
-    place(parentRect());
+    place(parentRect(), c ? c->effectiveScale() : 1.0f);
+    // Descendants (and layout groups) follow the new rectangle.
+    if (c) c->layoutBelow(object());
 }
 
 Canvas* RectTransform::canvas() const { return object().getComponentInParent<Canvas>(); }
@@ -138,9 +135,14 @@ Rect RectTransform::screenRect() const {
 
 std::array<Vec2, 4> RectTransform::screenCorners() const {
     const Mat4& m = transform().localToWorld();
-    const Vec2 lo = rect_.min, hi = rect_.max();
+    const Vec2 lo = rect_.min * scale_, hi = rect_.max() * scale_;
     auto at = [&](float x, float y) { return xy(Vec3(m * Vec4(x, y, 0, 1))); };
     return {at(lo.x, lo.y), at(lo.x, hi.y), at(hi.x, hi.y), at(hi.x, lo.y)};
+}
+
+Vec2 RectTransform::screenPointAt(const Vec2& fraction) const {
+    const Vec2 local = (rect_.min + fraction * rect_.size) * scale_;
+    return xy(Vec3(transform().localToWorld() * Vec4(local.x, local.y, 0, 1)));
 }
 
 bool RectTransform::setAnimatedProperty(std::string_view property, const Vec4& value) {

@@ -8,16 +8,17 @@
 // rectangle) is the point that sits at anchoredPosition from the anchor point, the point
 // rotation and scale turn around, and the object's transform position.
 //
-// The transform is kept in step with these fields: the local position is the pivot's offset
-// from the parent's pivot, so a UI object's world position is its screen point in pixels.
-// Setters apply at once (this object and its descendants). The other way round works too:
-// setting the transform's position (a tween, code placing a label on a 3D object's screen point)
-// moves the element, and the canvas turns the new place into anchoredPosition at its next layout.
+// The transform is kept in step with these fields, in screen pixels: the local position is the
+// pivot's offset from the parent's pivot (canvas units times the canvas scale), so a UI object's
+// world position is its screen point in pixels, and re-parenting that keeps the world placement
+// keeps it on the screen. Setters apply at once (this object and its descendants). The other
+// way round works too: setting the transform's position (a tween, code placing a label on a 3D
+// object's screen point) moves the element, and the canvas turns the new place into
+// anchoredPosition at its next layout. A transform scale on a UI object scales it on the screen
+// around its pivot, children included.
 //
 // A template's "position" of an object with a RectTransform is not used: anchoredPosition
-// places it. An object entering a canvas from outside any canvas (instantiated as a root and
-// re-parented keeping its world placement) gets back the scale it had when it was made, since
-// its placement outside a canvas meant nothing on screen.
+// places it.
 #include <array>
 
 #include "engine/core/Math.h"
@@ -54,8 +55,13 @@ public:
     void setSizeWithCurrentAnchors(RectAxis axis, float size);
     void setSize(const Vec2& size);
 
-    // The rectangle in the object's own units, relative to its pivot: min = -pivot * size.
+    // The rectangle in canvas units, relative to the pivot: min = -pivot * size.
     const Rect& rect() const { return rect_; }
+    // Screen pixels per canvas unit where this element was last placed (1 outside a canvas);
+    // the renderer sizes text with it.
+    float canvasScale() const { return scale_; }
+    // The screen point at a fraction of the rectangle (0,0 lower-left, 1,1 upper-right).
+    Vec2 screenPointAt(const Vec2& fraction) const;
     // The rectangle on the screen in pixels (the bounds of the four corners), for the renderer,
     // hit testing and the scene dump.
     Rect screenRect() const;
@@ -84,10 +90,12 @@ private:
     // The parent's rectangle relative to its pivot, in the parent's units (zero at its origin
     // for a parent that is no UI object).
     Rect parentRect() const;
-    // Computes rect_ and writes the local position (and the entry scale) from the fields.
-    void place(const Rect& parentRect);
+    // Computes rect_ and writes the local position from the fields.
+    void place(const Rect& parentRect, float scale);
     // Takes a position set on the transform from outside into anchoredPosition.
-    void adoptMovedTransform(const Rect& parentRect);
+    void adoptMovedTransform(const Rect& parentRect, float scale);
+    // The scale of the canvas above, 1 when there is none.
+    float scaleAbove() const;
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
@@ -96,9 +104,8 @@ private:
     Vec2 sizeDelta_{100, 100};
 
     Rect rect_{{-50, -50}, {100, 100}};
+    float scale_ = 1;
     Vec3 writtenLocal_{0, 0, 0}; // the local position this component last wrote (or found at awake)
-    Vec3 madeScale_{1, 1, 1};    // local scale at awake, given back on entering a canvas
-    bool laidOut_ = false;       // placed by a canvas at least once
 };
 
 // The RectTransform of a UI object, added when it has none (objects made in code).
