@@ -1,6 +1,8 @@
 #include "engine/platform/EngineTypes.h"
 
 #include "engine/camera/CameraTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/navigation/NavigationTypes.h"
 #include "engine/scene/SceneTypes.h"
 #include "engine/ui/UiTypes.h"
 
@@ -8,6 +10,8 @@ namespace bt {
 
 void registerEngineTypes() {
     registerSceneTypes();
+    registerNavigationTypes();
+    registerPhysicsTypes();
     registerCameraTypes();
     registerUiTypes();
 }

@@ -1,0 +1,20 @@
+#pragma once
+// An oriented box: `size` along the object's own axes, around `center`.
+#include "engine/physics/Collider.h"
+
+namespace bt {
+
+class BoxCollider : public Collider {
+public:
+    const Vec3& size() const { return size_; }
+    void setSize(const Vec3& size);
+
+protected:
+    WorldShape computeWorldShape(const Mat4& localToWorld) const override;
+
+private:
+    friend void registerPhysicsTypes();
+    Vec3 size_{1, 1, 1};
+};
+
+} // namespace bt

@@ -1,0 +1,75 @@
+#pragma once
+// Finds the overlapping pairs among a set of proxies, tuned for thousands of bodies of one size
+// on a long, narrow track.
+//
+// The bodies that make up most of the set (all up to the 90th percentile of footprint) go into a
+// uniform grid over x and z with cells as wide as the largest of them, hashed into a table rebuilt
+// by counting sort each call; each such body looks at its own and the eight neighbouring cells.
+// The few larger ones (gates, walls, long triggers) look up the cells they cover, and meet each
+// other by a sweep along z. Buffers are kept between calls, so a step allocates nothing once the
+// sizes have settled.
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/WorldShape.h"
+
+namespace bt {
+
+struct BroadProxy {
+    Aabb bounds;
+    const WorldShape* shape = nullptr;
+    const void* owner = nullptr; // proxies of one owner never pair
+    std::uint32_t id = 0;        // ascending with the proxy's position in the list
+    std::uint32_t layerBit = 1;  // 1 << layer
+    std::uint32_t meetMask = ~0u;
+    bool trigger = false;
+};
+
+// Key of a pair: lower id in the high half, so keys sort by (lower id, higher id).
+inline std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
+    return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
+}
+inline std::uint32_t pairLow(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
+inline std::uint32_t pairHigh(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
+
+// Two proxies meet when at least one is a trigger, their layers meet and they have two owners.
+inline bool proxiesMayMeet(const BroadProxy& a, const BroadProxy& b) {
+    return (a.trigger || b.trigger) && (a.meetMask & b.layerBit) != 0 && a.owner != b.owner;
+}
+
+class Broadphase {
+public:
+    // Every pair that may meet and whose shapes overlap exactly, as ascending keys.
+    // `proxies` must be in ascending id order.
+    void findPairs(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out);
+
+    float cellSize() const { return cellSize_; }
+
+private:
+    struct Entry {
+        Aabb bounds;
+        std::int32_t cx, cz;
+        std::uint32_t proxy;
+    };
+    void chooseCellSize(const std::vector<BroadProxy>& proxies);
+    void fillGrid(const std::vector<BroadProxy>& proxies);
+    void smallPairs(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out);
+    void largePairs(const std::vector<BroadProxy>& proxies);
+    std::uint32_t bucketOf(std::int32_t cx, std::int32_t cz) const;
+
+    float cellSize_ = 1;
+    float invCell_ = 1;
+    std::uint32_t bucketMask_ = 0;
+    std::vector<float> footprints_;
+    std::vector<std::uint32_t> small_;
+    std::vector<std::uint32_t> large_;
+    std::vector<std::uint32_t> bucketStart_;
+    std::vector<Entry> entries_;
+    std::vector<std::int32_t> cellX_;
+    std::vector<std::int32_t> cellZ_;
+    std::vector<std::uint32_t> partners_;
+    std::vector<std::uint64_t> largeKeys_;
+    std::vector<std::uint64_t> merged_;
+};
+
+} // namespace bt

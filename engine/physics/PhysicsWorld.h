@@ -1,0 +1,138 @@
+#pragma once
+// The physics step (engine.service<PhysicsWorld>(), in the Physics phase of every frame).
+//
+// Each step:
+//   1. bodies move: a Rigidbody's object by velocity * deltaTime (gravity first, if it asks);
+//   2. every collider taking part (enabled, object active) is placed from its transform as it is
+//      now, so moves made by code, tweens or navigation since the last step are seen here;
+//   3. overlapping pairs are found: at least one of the two is a trigger, their layers meet in
+//      the layer matrix (project settings, "physics" section) and they are on two objects;
+//   4. every behaviour on both objects hears about each pair, with the other collider:
+//      onTriggerEnter in the first step of an overlap, onTriggerStay in every later one,
+//      onTriggerExit in the step they part.
+// A collider that stops taking part (disabled, object deactivated, destroyed) ends its overlaps
+// at once: onTriggerExit goes to both sides while it still exists (during the step, right after
+// the callback that caused it). Behaviours hear trigger messages whether enabled or not; ones
+// being destroyed hear nothing more.
+//
+// Order: pairs are delivered in the creation order of their colliders (older collider first,
+// then the other), the older collider's object first within a pair. So two bodies entering one
+// gate in the same step reach it one after the other, always in the same order. Before every
+// single callback both colliders are checked again: one destroyed, disabled or deactivated by an
+// earlier callback is not reported again.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/Broadphase.h"
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/WorldShape.h"
+#include "engine/scene/Engine.h"
+
+namespace bt {
+
+class Behaviour;
+class Collider;
+class Component;
+class Rigidbody;
+
+class PhysicsWorld : public Service {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+
+    void step(FramePhase phase) override;
+    // One step of `deltaTime` seconds (the Physics phase runs it with the frame's scaled time).
+    void simulate(float deltaTime);
+
+    LayerMatrix& layers() { return layers_; }
+    const LayerMatrix& layers() const { return layers_; }
+    const Vec3& gravity() const { return gravity_; }
+    void setGravity(const Vec3& gravity) { gravity_ = gravity; }
+
+    // Colliders taking part now, bodies moved each step, pairs overlapping after the last step.
+    std::size_t colliderCount() const { return activeColliders_; }
+    std::size_t bodyCount() const { return bodies_.size(); }
+    std::size_t contactCount() const;
+    // Whether the two were overlapping (entered and not yet exited).
+    bool touching(const Collider& a, const Collider& b) const;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+
+    enum class ContactState : std::uint8_t { Entering, Touching, Dropped };
+    enum class EventKind : std::uint8_t { Enter, Stay, Exit };
+    struct Event {
+        std::uint64_t key;
+        std::uint32_t contact; // index in contacts_ (enter, stay)
+        EventKind kind;
+    };
+    struct Slot {
+        Collider* collider = nullptr; // null once destroyed
+        std::uint64_t order = 0;
+        bool active = false;          // taking part
+        bool placed = false;          // shape is up to date with the versions below
+        std::uint32_t transformVersion = 0;
+        std::uint32_t shapeVersion = 0;
+        WorldShape shape;
+        Aabb bounds;
+        // Behaviours of the object that hear trigger messages, with what tells when to look again.
+        std::vector<Behaviour*> listeners;
+        std::size_t componentCount = 0;
+        Ref<Component> lastComponent;
+    };
+
+    void loadSettings();
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void forgetCollider(Collider& c);
+    void addBody(Rigidbody& b);
+    void removeBody(Rigidbody& b);
+
+    void compactSlots();
+    void moveBodies(float deltaTime);
+    void placeColliders();
+    void mergeContacts();
+    void deliverEvents();
+    void deliver(std::uint32_t from, std::uint32_t to, EventKind kind, std::uint32_t contact);
+    bool stillDeliverable(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact) const;
+    bool takesPart(std::uint32_t slot) const;
+    void refreshListeners(Slot& slot);
+    void endContactsOf(std::uint32_t slot, bool tellBehaviours);
+    void buildContactIndex();
+    void deliverPendingExits();
+
+    Engine& engine_;
+    LayerMatrix layers_;
+    Vec3 gravity_{0, -9.81f, 0};
+    Broadphase broadphase_;
+
+    std::vector<Slot> slots_; // in collider creation order once compacted
+    std::size_t activeColliders_ = 0;
+    std::size_t inactiveSlots_ = 0;
+    bool slotsOutOfOrder_ = false;
+    std::vector<Rigidbody*> bodies_;
+
+    std::vector<BroadProxy> proxies_;
+    std::vector<std::uint64_t> found_;
+    std::vector<std::uint64_t> contacts_; // sorted pair keys of slots
+    std::vector<ContactState> states_;
+    std::vector<std::uint64_t> nextContacts_;
+    std::vector<ContactState> nextStates_;
+    std::vector<Event> events_;
+
+    // Contacts by slot, built on demand when a collider leaves between two steps.
+    bool indexValid_ = false;
+    std::vector<std::uint32_t> indexStart_;
+    std::vector<std::uint32_t> indexEntries_;
+
+    struct PendingExit {
+        std::uint32_t a, b;
+    };
+    std::vector<PendingExit> pendingExits_;
+    bool stepping_ = false;
+    bool deliveringExits_ = false;
+};
+
+} // namespace bt

@@ -1,0 +1,20 @@
+#pragma once
+// A sphere of `radius` around `center`; the object's largest scale axis scales the radius.
+#include "engine/physics/Collider.h"
+
+namespace bt {
+
+class SphereCollider : public Collider {
+public:
+    float radius() const { return radius_; }
+    void setRadius(float radius);
+
+protected:
+    WorldShape computeWorldShape(const Mat4& localToWorld) const override;
+
+private:
+    friend void registerPhysicsTypes();
+    float radius_ = 0.5f;
+};
+
+} // namespace bt

@@ -1,0 +1,49 @@
+#include "engine/physics/WorldShape.h"
+
+#include <cmath>
+
+namespace bt {
+
+WorldShape WorldShape::sphere(const Vec3& center, float radius) {
+    WorldShape s;
+    s.kind = ShapeKind::Sphere;
+    s.center = center;
+    s.radius = radius;
+    return s;
+}
+
+WorldShape WorldShape::capsule(const Vec3& a, const Vec3& b, float radius) {
+    WorldShape s;
+    s.kind = ShapeKind::Capsule;
+    s.segment[0] = a;
+    s.segment[1] = b;
+    s.center = (a + b) * 0.5f;
+    s.radius = radius;
+    return s;
+}
+
+WorldShape WorldShape::box(const Vec3& center, const Vec3 axes[3], const Vec3& halfExtents) {
+    WorldShape s;
+    s.kind = ShapeKind::Box;
+    s.center = center;
+    for (int i = 0; i < 3; ++i) s.axis[i] = axes[i];
+    s.halfExtents = halfExtents;
+    return s;
+}
+
+Aabb WorldShape::bounds() const {
+    switch (kind) {
+    case ShapeKind::Sphere:
+        return {center - Vec3(radius), center + Vec3(radius)};
+    case ShapeKind::Capsule:
+        return {glm::min(segment[0], segment[1]) - Vec3(radius), glm::max(segment[0], segment[1]) + Vec3(radius)};
+    case ShapeKind::Box: {
+        const Vec3 reach = glm::abs(axis[0]) * halfExtents.x + glm::abs(axis[1]) * halfExtents.y +
+                           glm::abs(axis[2]) * halfExtents.z;
+        return {center - reach, center + reach};
+    }
+    }
+    return {center, center};
+}
+
+} // namespace bt
