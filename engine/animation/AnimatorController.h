@@ -1,0 +1,65 @@
+#pragma once
+// An animator controller (asset, JSON; format in docs/animation.md): bool parameters, states that
+// play a clip at a speed, once or looping, transitions between them on parameter conditions or
+// exit times (also from any state), a default state, and state hooks by name.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/AnimationClip.h"
+
+namespace bt {
+
+struct AnimatorParameter {
+    std::string name;
+    bool defaultValue = false;
+};
+
+struct AnimatorCondition {
+    int parameter = 0; // index into parameters()
+    bool value = true;
+};
+
+struct AnimatorState {
+    std::string name;
+    std::string clipPath;
+    std::shared_ptr<const AnimationClip> clip; // null: the state plays nothing (and lasts 1 s)
+    float speed = 1;
+    bool loop = false;
+    std::vector<std::string> hooks; // registered state hook names
+};
+
+struct AnimatorTransition {
+    static constexpr int kAnyState = -1;
+    int from = kAnyState; // state index, or kAnyState
+    int to = 0;
+    std::vector<AnimatorCondition> conditions; // all must hold
+    std::optional<float> exitTime;             // normalized time of `from` that must be reached
+};
+
+class AnimatorController {
+public:
+    // Parses controller JSON; throws AnimationAssetError naming `source`. Clips are loaded by
+    // resource path through bt::resources(); a missing clip or an unknown hook is logged as an
+    // error and left out, so the rest of the controller still works.
+    static std::shared_ptr<AnimatorController> parse(std::string_view json, const std::string& source);
+
+    const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
+    const std::vector<AnimatorState>& states() const { return states_; }
+    // Any-state transitions first, then each state's own, in file order within each group.
+    const std::vector<AnimatorTransition>& transitions() const { return transitions_; }
+    int defaultState() const { return defaultState_; }
+    // Index or -1.
+    int findState(std::string_view name) const;
+    int findParameter(std::string_view name) const;
+
+private:
+    std::vector<AnimatorParameter> parameters_;
+    std::vector<AnimatorState> states_;
+    std::vector<AnimatorTransition> transitions_;
+    int defaultState_ = 0;
+};
+
+} // namespace bt

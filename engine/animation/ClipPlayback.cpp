@@ -1,0 +1,170 @@
+#include "engine/animation/ClipPlayback.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+namespace bt {
+
+namespace {
+// A loop far shorter than a frame would spin; past this many passes in one advance the rest are
+// skipped (their events too).
+constexpr int kMaxPassesPerAdvance = 1000;
+} // namespace
+
+void ClipPlayback::start(SceneObject& root, std::shared_ptr<const AnimationClip> clip, bool loop) {
+    ++generation_;
+    root_ = Ref<SceneObject>(root);
+    clip_ = std::move(clip);
+    loop_ = loop && clip_ && clip_->length() > 0;
+    local_ = 0;
+    played_ = 0;
+    endReached_ = false;
+    targets_.clear();
+    if (!clip_) return;
+    for (const ClipCurve& c : clip_->curves()) {
+        SceneObject* target = c.path.empty() ? &root : root.find(c.path);
+        if (!target)
+            warnOnce("path:" + c.path, "clip " + clip_->name() + ": no object \"" + c.path + "\" below " + root.path());
+        targets_.emplace_back(target);
+    }
+    applyPose();
+}
+
+void ClipPlayback::clear() {
+    ++generation_;
+    root_.reset();
+    clip_.reset();
+    targets_.clear();
+    local_ = played_ = 0;
+    endReached_ = false;
+}
+
+double ClipPlayback::normalizedTime() const {
+    const double length = clip_ && clip_->length() > 0 ? clip_->length() : 1.0;
+    return played_ / length;
+}
+
+bool ClipPlayback::reachedEnd() const { return !loop_ && endReached_; }
+
+void ClipPlayback::advance(double seconds) {
+    if (seconds < 0) seconds = 0;
+    played_ += seconds;
+    if (!clip_ || !root_) return;
+    const std::shared_ptr<const AnimationClip> clip = clip_; // events may replace it
+    const std::uint64_t generation = generation_;
+    const double length = clip->length();
+
+    if (!loop_) {
+        if (endReached_) return;
+        const double to = local_ + seconds;
+        const bool closing = to >= length;
+        const double from = local_;
+        local_ = closing ? length : to;
+        endReached_ = closing;
+        applyPose();
+        fireEvents(from, local_, closing);
+        return;
+    }
+
+    // Pose first, at where the head ends up; then the events of every pass it went through.
+    double from = local_;
+    double remaining = seconds;
+    int passes = 0;
+    std::vector<std::pair<double, double>> spans; // (from, to) within a pass; to == length closes it
+    while (true) {
+        const double to = from + remaining;
+        if (to < length) {
+            spans.emplace_back(from, to);
+            local_ = to;
+            break;
+        }
+        spans.emplace_back(from, length);
+        remaining = to - length;
+        from = 0;
+        local_ = 0;
+        if (remaining <= 0) break;
+        if (++passes >= kMaxPassesPerAdvance) {
+            local_ = std::fmod(remaining, length);
+            break;
+        }
+    }
+    applyPose();
+    for (const auto& [a, b] : spans) {
+        if (generation_ != generation) return;
+        if (!fireEvents(a, b, b >= length)) return;
+    }
+}
+
+void ClipPlayback::applyPose() {
+    SceneObject* root = root_.get();
+    if (!clip_ || !root) return;
+    const float t = static_cast<float>(local_);
+    const auto& curves = clip_->curves();
+    for (std::size_t i = 0; i < curves.size() && i < targets_.size(); ++i) {
+        SceneObject* target = targets_[i].get();
+        if (!target) continue;
+        const ClipCurve& c = curves[i];
+        const Vec4 v = c.sample(t);
+        switch (c.property) {
+        case ClipProperty::Position: target->transform().setLocalPosition(Vec3(v)); break;
+        case ClipProperty::Rotation: target->transform().setLocalEulerAngles(Vec3(v)); break;
+        case ClipProperty::Scale: target->transform().setLocalScale(Vec3(v)); break;
+        case ClipProperty::Active: target->setActive(v.x > 0.5f); break;
+        case ClipProperty::Custom: {
+            bool answered = false;
+            for (const auto& comp : target->components())
+                if (auto* b = dynamic_cast<Behaviour*>(comp.get())) answered = b->setAnimatedProperty(c.name, v) || answered;
+            if (!answered)
+                warnOnce("prop:" + c.path + ":" + c.name, "clip " + clip_->name() + ": nothing on " + target->path() +
+                                                             " has the animated property \"" + c.name + "\"");
+            break;
+        }
+        }
+    }
+}
+
+bool ClipPlayback::fireEvents(double from, double to, bool closing) {
+    const std::shared_ptr<const AnimationClip> clip = clip_;
+    const std::uint64_t generation = generation_;
+    for (const ClipEvent& e : clip->events()) {
+        if (e.time < from) continue;
+        if (e.time > to || (e.time == to && !closing)) break;
+        callEvent(e);
+        if (generation_ != generation || !root_) return false;
+    }
+    return true;
+}
+
+void ClipPlayback::callEvent(const ClipEvent& e) {
+    SceneObject* root = root_.get();
+    if (!root) return;
+    // Handlers may add or remove components: call through handles taken beforehand.
+    std::vector<Ref<Component>> receivers;
+    for (const auto& comp : root->components()) {
+        const TypeInfo* type = comp->typeInfo();
+        if (type && type->op(e.op)) receivers.emplace_back(comp.get());
+    }
+    if (receivers.empty()) {
+        warnOnce("op:" + e.op, "animation event " + e.op + " of clip " + clip_->name() + ": nothing on " + root->path() +
+                                   " has an operation " + e.op);
+        return;
+    }
+    const OpArg arg = e.arg ? OpArg(*e.arg) : OpArg();
+    for (const Ref<Component>& r : receivers) {
+        Component* c = r.get();
+        if (!c) continue;
+        Scene::guarded("an animation event", c, [c, &e, &arg] { callOperation(*c, e.op, arg); });
+    }
+}
+
+void ClipPlayback::warnOnce(const std::string& key, const std::string& message) {
+    if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
+    warned_.push_back(key);
+    log::warning(message);
+}
+
+} // namespace bt

@@ -1,0 +1,56 @@
+#pragma once
+// One clip playing on one object: the play head, the objects its curves drive, and the events
+// it calls on the way. Animator states and ClipPlayer both play their clips through this.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/animation/AnimationClip.h"
+#include "engine/core/Object.h"
+
+namespace bt {
+
+class SceneObject;
+
+class ClipPlayback {
+public:
+    // Starts `clip` (may be null: time still counts) on `root` from its beginning and applies
+    // its first pose. The curves' objects are looked up now.
+    void start(SceneObject& root, std::shared_ptr<const AnimationClip> clip, bool loop);
+    void clear();
+
+    // Moves the play head on by `seconds`: applies the pose at the new time, then calls every
+    // event passed on the way, in time order. An event that starts another clip here ends this
+    // advance.
+    void advance(double seconds);
+
+    const AnimationClip* clip() const { return clip_.get(); }
+    bool loops() const { return loop_; }
+    // Seconds into the current pass.
+    double localTime() const { return local_; }
+    // Passes played: 1.0 is the end of the first pass. A missing or empty clip counts as 1 s long.
+    double normalizedTime() const;
+    // A clip that does not loop has played to its end.
+    bool reachedEnd() const;
+
+private:
+    void applyPose();
+    // Calls the events in [from, to), or [from, to] when `closing` (the end of a pass).
+    // False when an event restarted or cleared this playback.
+    bool fireEvents(double from, double to, bool closing);
+    void callEvent(const ClipEvent& e);
+    void warnOnce(const std::string& key, const std::string& message);
+
+    Ref<SceneObject> root_;
+    std::shared_ptr<const AnimationClip> clip_;
+    std::vector<Ref<SceneObject>> targets_; // one per curve
+    bool loop_ = false;
+    double local_ = 0;  // within the current pass
+    double played_ = 0; // in all
+    bool endReached_ = false;
+    std::uint64_t generation_ = 0;
+    std::vector<std::string> warned_;
+};
+
+} // namespace bt

@@ -1,0 +1,233 @@
+// Clips: curves on the object and its descendants, events calling operations by name, and the
+// clip player.
+#include <gtest/gtest.h>
+
+#include "engine/animation/AnimationClip.h"
+#include "tests/engine/animation/AnimationTestSupport.h"
+
+namespace bt {
+namespace {
+
+// Answers "alpha" and "color", as a UI image would.
+class Glow : public Behaviour {
+public:
+    float alpha = -1;
+    Vec4 color{-1};
+    bool setAnimatedProperty(std::string_view property, const Vec4& value) override {
+        if (property == "alpha") alpha = value.x;
+        else if (property == "color") color = value;
+        else return false;
+        return true;
+    }
+};
+
+// Plays another clip from inside an event, as a bar that stops its swing on a zone would.
+class SwitchOnZone : public Behaviour {
+public:
+    int stopAt = -1;
+    void Zone(int zone) {
+        if (zone == stopAt) getComponent<ClipPlayer>()->play("Attack");
+    }
+};
+
+class Clips : public test::AnimationFixture {
+protected:
+    void SetUp() override {
+        AnimationFixture::SetUp();
+        registry().add<Glow, Behaviour>("Glow");
+        registry().add<SwitchOnZone, Behaviour>("SwitchOnZone").op("Zone", &SwitchOnZone::Zone);
+    }
+
+    ClipPlayer* player(SceneObject& o, std::vector<const char*> clipPaths, bool loop = false) {
+        auto* p = o.addComponent<ClipPlayer>();
+        p->loop = loop;
+        for (std::size_t i = 0; i < clipPaths.size(); ++i) {
+            AssetRef<AnimationClip> ref{clipPaths[i], asset<AnimationClip>(clipPaths[i])};
+            if (i == 0) p->clip = ref;
+            else p->clips.push_back(ref);
+        }
+        return p;
+    }
+};
+
+TEST_F(Clips, EventsCallTheOperationOnEveryComponentThatHasIt) {
+    SceneObject* boss = scene().createObject("Boss");
+    scene().createObject("Arm", boss);
+    auto* attack = boss->addComponent<test::EventReceiver>();
+    auto* other = boss->addComponent<test::OtherReceiver>();
+    boss->addComponent<Glow>(); // has none of the operations: left alone
+    ClipPlayer* p = player(*boss, {"animation/clips/Attack"});
+    p->play();
+
+    // Events at 0.11 s, 0.26 s and the end, 0.5 s: frames 7, 16 and 30 of 1/60 s.
+    frames(6);
+    EXPECT_TRUE(attack->calls.empty());
+    frames(1);
+    EXPECT_EQ(attack->calls, (std::vector<std::string>{"BeginAtk"}));
+    frames(8);
+    EXPECT_EQ(attack->calls.size(), 1u);
+    frames(1);
+    EXPECT_EQ(attack->calls, (std::vector<std::string>{"BeginAtk", "Atk(3)"}));
+    EXPECT_EQ(other->hits, (std::vector<int>{3}));
+    frames(14);
+    EXPECT_EQ(attack->calls, (std::vector<std::string>{"BeginAtk", "Atk(3)", "AtkEnd"}));
+    EXPECT_FALSE(p->isPlaying());
+    frames(60);
+    EXPECT_EQ(attack->calls.size(), 3u); // once through, not looping
+    EXPECT_FALSE(logged(log::Level::Warning, ""));
+}
+
+TEST_F(Clips, EventWithoutAReceiverIsReportedOncePerPlayer) {
+    SceneObject* o = scene().createObject("Dummy");
+    player(*o, {"animation/clips/Attack"}, true)->play();
+    frames(120); // four swings
+    int warnings = 0;
+    for (const auto& e : log::captured())
+        warnings += e.message.find("animation event Atk of clip Attack: nothing on Dummy has an operation Atk") !=
+                    std::string::npos;
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(Clips, LoopingClipCallsItsEventsEveryPassIncludingTheOnesAtTheEnds) {
+    SceneObject* bar = scene().createObject("Bar");
+    scene().createObject("Pointer", bar);
+    auto* zones = bar->addComponent<test::EventReceiver>();
+    ClipPlayer* p = player(*bar, {"animation/clips/Swing"}, true);
+    p->play();
+    frames(70); // nearly two passes of 0.6 s
+    EXPECT_EQ(zones->calls, (std::vector<std::string>{"Zone(0)", "Zone(1)", "Zone(2)", "Zone(1)", "Zone(0)", "Zone(1)",
+                                                      "Zone(2)", "Zone(1)"}));
+    EXPECT_TRUE(p->isPlaying());
+    frames(3);
+    EXPECT_EQ(zones->calls.size(), 9u); // the third pass begins with Zone(0)
+    p->stop();
+    frames(60);
+    EXPECT_EQ(zones->calls.size(), 9u);
+    EXPECT_FALSE(p->isPlaying());
+}
+
+TEST_F(Clips, EventThatStartsAnotherClipEndsTheFirstOnesEvents) {
+    SceneObject* bar = scene().createObject("Bar");
+    scene().createObject("Pointer", bar);
+    scene().createObject("Arm", bar);
+    auto* zones = bar->addComponent<test::EventReceiver>();
+    bar->addComponent<SwitchOnZone>()->stopAt = 1;
+    ClipPlayer* p = player(*bar, {"animation/clips/Swing", "animation/clips/Attack"}, true);
+    p->play();
+    frames(60);
+    // Zone(1) switched to Attack: the swing's later zones never came; the attack ran and looped.
+    ASSERT_GE(zones->calls.size(), 3u);
+    EXPECT_EQ(zones->calls[0], "Zone(0)");
+    EXPECT_EQ(zones->calls[1], "Zone(1)");
+    EXPECT_EQ(zones->calls[2], "BeginAtk");
+    EXPECT_EQ(p->currentClipName(), "Attack");
+    for (const std::string& c : zones->calls) EXPECT_NE(c, "Zone(2)");
+}
+
+TEST_F(Clips, CurvesDriveTheObjectItsDescendantsAndTheirBehaviours) {
+    SceneObject* root = scene().createObject("Root");
+    SceneObject* arm = scene().createObject("Arm", root);
+    SceneObject* hand = scene().createObject("Hand", arm);
+    SceneObject* glowObject = scene().createObject("Glow", root);
+    auto* glow = glowObject->addComponent<Glow>();
+    ClipPlayer* p = player(*root, {"animation/clips/Showcase"});
+    p->play();
+    // The first pose applies at once.
+    EXPECT_FALSE(glowObject->activeSelf());
+    EXPECT_EQ(glow->color, Vec4(1, 0, 0, 1));
+
+    frames(30); // half way
+    EXPECT_TRUE(approxEqual(root->transform().localPosition(), {5, 0, -5}));
+    EXPECT_TRUE(approxEqual(arm->transform().localScale(), {2, 2, 2}));
+    EXPECT_NEAR(hand->transform().localEulerAngles().y, 45.0f, 1e-2f);
+    EXPECT_TRUE(glowObject->activeSelf());
+    EXPECT_NEAR(glow->alpha, 0.5f, 1e-4f);
+    EXPECT_EQ(glow->color, Vec4(1, 0, 0, 1)); // stepped: holds until 0.75 s
+    frames(30);
+    EXPECT_EQ(glow->color, Vec4(0, 0, 1, 1));
+    EXPECT_EQ(root->transform().localPosition(), Vec3(10, 0, -10));
+    EXPECT_FALSE(p->isPlaying());
+    EXPECT_FALSE(logged(log::Level::Warning, ""));
+}
+
+TEST_F(Clips, MissingTargetsAndPropertiesAreReportedOnce) {
+    SceneObject* root = scene().createObject("Root");
+    scene().createObject("Glow", root); // no behaviour answers alpha or color
+    ClipPlayer* p = player(*root, {"animation/clips/Showcase"}, true);
+    p->play();
+    frames(120);
+    int noArm = 0, noAlpha = 0;
+    for (const auto& e : log::captured()) {
+        noArm += e.message.find("no object \"Arm\" below Root") != std::string::npos;
+        noAlpha += e.message.find("nothing on Root/Glow has the animated property \"alpha\"") != std::string::npos;
+    }
+    EXPECT_EQ(noArm, 1);
+    EXPECT_EQ(noAlpha, 1);
+    EXPECT_TRUE(approxEqual(root->transform().localPosition(), {0, 0, 0})); // the rest still plays
+}
+
+TEST_F(Clips, PlayerPlaysByNameAndOnAwake) {
+    SceneObject* o = scene().createObject("Zone");
+    scene().createObject("Arm", o);
+    auto* events = o->addComponent<test::EventReceiver>();
+    ClipPlayer* p = player(*o, {"animation/clips/Die", "animation/clips/Attack"});
+    EXPECT_FALSE(p->isPlaying()); // it had no clip yet when it was enabled
+    p->play("Attack");
+    EXPECT_EQ(p->currentClipName(), "Attack");
+    frames(30);
+    EXPECT_EQ(events->calls.size(), 3u);
+    p->play("NoSuchClip");
+    EXPECT_TRUE(logged(log::Level::Warning, "ClipPlayer on Zone has no clip named NoSuchClip"));
+    EXPECT_EQ(p->currentClipName(), "Attack");
+
+    // Re-enabling an object with playOnAwake starts the default clip over.
+    o->setActive(false);
+    o->setActive(true);
+    EXPECT_EQ(p->currentClipName(), "Die");
+    EXPECT_TRUE(p->isPlaying());
+    frames(30);
+    EXPECT_NEAR(o->transform().localScale().y, 0.2f, 1e-4f);
+}
+
+struct BrokenClip {
+    const char* json;
+    const char* where;
+    const char* what;
+};
+
+TEST_F(Clips, BrokenClipFilesSayWhereAndWhat) {
+    const std::vector<BrokenClip> cases = {
+        {R"({"curves": [{"property": "position", "keys": []}]})", "/curves/0/keys", "at least one key"},
+        {R"({"curves": [{"property": "position", "keys": [{"time": 0, "value": [1, 2]}]}]})", "/curves/0/keys/0/value",
+         "takes 3 numbers"},
+        {R"({"curves": [{"property": "active", "keys": [{"time": 0, "value": 1}]}]})", "/curves/0/keys/0/value",
+         "expected true or false"},
+        {R"({"curves": [{"property": "alpha", "keys": [{"time": 0, "value": 1}, {"time": 1, "value": [1, 2]}]}]})",
+         "/curves/0/keys/1/value", "the same number of values"},
+        {R"({"curves": [{"property": "alpha", "keys": [{"time": 1, "value": 1}, {"time": 0.5, "value": 0}]}]})",
+         "/curves/0/keys/1/time", "time order"},
+        {R"({"curves": [{"property": "alpha", "interpolation": "cubic", "keys": [{"time": 0, "value": 1}]}]})",
+         "/curves/0/interpolation", "\"linear\" or \"step\""},
+        {R"({"curves": [{"property": "alpha", "keys": [{"time": 0, "value": [1, 2, 3, 4, 5]}]}]})",
+         "/curves/0/keys/0/value", "2 to 4 numbers"},
+        {R"({"events": [{"time": 0.2}]})", "/events/0", "missing \"op\""},
+        {R"({"events": [{"time": -1, "op": "Atk"}]})", "/events/0/time", "before 0 s"},
+        {R"({"events": [{"time": 0.2, "op": "Atk", "int": 1.5}]})", "/events/0/int", "a whole number"},
+        {R"({"length": 0.1, "events": [{"time": 0.2, "op": "Atk"}]})", "/length", "has a key or event at"},
+        {R"({"curve": []})", "/curve", "unknown key \"curve\""},
+    };
+    for (const BrokenClip& c : cases) {
+        SCOPED_TRACE(c.json);
+        try {
+            AnimationClip::parse(c.json, "bad.json", "bad");
+            ADD_FAILURE() << "accepted";
+        } catch (const AnimationAssetError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find(std::string("bad.json: ") + c.where + ": "), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.what), std::string::npos) << msg;
+        }
+    }
+}
+
+} // namespace
+} // namespace bt
