@@ -1,9 +1,13 @@
 #include "engine/platform/EngineTypes.h"
 
+#include "engine/animation/AnimationTypes.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/platform/HostOverlays.h"
 #include "engine/navigation/NavigationTypes.h"
+#include "engine/particles/ParticleTypes.h"
 #include "engine/scene/SceneTypes.h"
+#include "engine/tween/TweenTypes.h"
 #include "engine/ui/UiTypes.h"
 
 namespace bt {
@@ -13,7 +17,11 @@ void registerEngineTypes() {
     registerNavigationTypes();
     registerPhysicsTypes();
     registerCameraTypes();
+    registerTweenTypes();
+    registerAnimationTypes();
+    registerParticleTypes();
     registerUiTypes();
+    registerHostTypes();
 }
 
 } // namespace bt

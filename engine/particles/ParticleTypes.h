@@ -1,0 +1,6 @@
+#pragma once
+
+namespace bt {
+// Registers ParticleEffect.
+void registerParticleTypes();
+} // namespace bt
