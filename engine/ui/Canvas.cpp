@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiParts.h"
 #include "engine/ui/UiSystem.h"
 
 namespace bt {
@@ -23,25 +24,22 @@ Vec2 screenSize() {
 // One layout pass below an object, top-down, so each element sees its parent's new rectangle.
 class CanvasLayout {
 public:
-    static void children(SceneObject& parent, float scale) {
-        LayoutGroup* group = parent.getComponent<LayoutGroup>();
-        if (group && !group->isActiveAndEnabled()) group = nullptr;
+    static void children(SceneObject& parent, const UiParts& parts, float scale) {
+        LayoutGroup* group = parts.group && parts.group->isActiveAndEnabled() ? parts.group : nullptr;
         if (group) group->arrange();
+        const Rect parentRect = parts.rect ? parts.rect->rect_ : Rect{};
         for (std::size_t i = 0; i < parent.childCount(); ++i) {
-            SceneObject* child = parent.child(i);
-            if (!child->activeInHierarchy() || child->getComponent<Canvas>()) continue;
-            node(*child, scale, group != nullptr);
+            SceneObject& child = *parent.child(i);
+            if (!child.activeInHierarchy()) continue;
+            const UiParts childParts = uiPartsOf(child);
+            if (childParts.canvas) continue; // lays itself out
+            if (RectTransform* rt = childParts.rect) {
+                // A group places its children; a move from outside is only taken when it does not.
+                if (!group) rt->adoptMovedTransform(parentRect, scale);
+                rt->place(parentRect, scale);
+            }
+            children(child, childParts, scale);
         }
-    }
-
-    static void node(SceneObject& o, float scale, bool grouped) {
-        if (auto* rt = o.getComponent<RectTransform>()) {
-            const Rect parentRect = rt->parentRect();
-            // A group places its children; a move from outside is only taken when it does not.
-            if (!grouped) rt->adoptMovedTransform(parentRect, scale);
-            rt->place(parentRect, scale);
-        }
-        children(o, scale);
     }
 };
 
@@ -72,11 +70,11 @@ void Canvas::updateLayout() {
     rt.rect_ = {-canvasSize * 0.5f, canvasSize};
     rt.scale_ = scale;
     rt.writtenLocal_ = t.localPosition();
-    CanvasLayout::children(object(), scale);
+    CanvasLayout::children(object(), uiPartsOf(object()), scale);
 }
 
 void Canvas::layoutBelow(SceneObject& o) {
-    CanvasLayout::children(o, effectiveScale());
+    CanvasLayout::children(o, uiPartsOf(o), effectiveScale());
 }
 
 void Canvas::awake() {

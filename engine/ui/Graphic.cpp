@@ -4,7 +4,12 @@
 
 namespace bt {
 
-RectTransform& Graphic::rectTransform() const { return rectTransformOf(object()); }
+RectTransform& Graphic::rectTransform() const {
+    if (RectTransform* r = rect_.get(); r && !r->isBeingDestroyed()) return *r;
+    RectTransform& r = rectTransformOf(object());
+    rect_ = Ref<RectTransform>(&r);
+    return r;
+}
 
 void Graphic::awake() { rectTransformOf(object()); }
 

@@ -2,6 +2,7 @@
 // What images and labels share: a colour with alpha, whether the element catches the pointer,
 // and its rectangle. A graphic draws (and is hit) when its object is active and it is enabled.
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/core/Data.h"
 #include "engine/scene/Behaviour.h"
 
@@ -28,6 +29,9 @@ public:
 
 protected:
     Graphic() = default;
+
+private:
+    mutable Ref<RectTransform> rect_; // found once; found again if it was removed
 };
 
 } // namespace bt

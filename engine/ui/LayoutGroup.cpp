@@ -5,18 +5,19 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiParts.h"
 
 namespace bt {
 
 void LayoutGroup::arrange() {
-    auto* own = object().getComponent<RectTransform>();
+    const RectTransform* own = uiPartsOf(object()).rect;
     if (!own) return;
     const Rect r = own->rect_;
     std::vector<Item> items;
     for (std::size_t i = 0; i < object().childCount(); ++i) {
         SceneObject* child = object().child(i);
         if (!child->activeInHierarchy()) continue;
-        auto* rt = child->getComponent<RectTransform>();
+        RectTransform* rt = uiPartsOf(*child).rect;
         if (!rt) continue;
         // The child's own size from its fields, as its anchors would make it in this rectangle.
         const Vec2 size = (rt->anchorMax_ - rt->anchorMin_) * r.size + rt->sizeDelta_;

@@ -4,6 +4,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroup.h"
 
 namespace bt {
 
@@ -31,32 +32,39 @@ void RectTransform::awake() {
 }
 
 void RectTransform::setAnchorMin(const Vec2& v) {
+    takeMovedTransform();
     anchorMin_ = v;
     applyLayout();
 }
 void RectTransform::setAnchorMax(const Vec2& v) {
+    takeMovedTransform();
     anchorMax_ = v;
     applyLayout();
 }
 void RectTransform::setAnchors(const Vec2& min, const Vec2& max) {
+    takeMovedTransform();
     anchorMin_ = min;
     anchorMax_ = max;
     applyLayout();
 }
 void RectTransform::setPivot(const Vec2& v) {
+    takeMovedTransform();
     pivot_ = v;
     applyLayout();
 }
 void RectTransform::setAnchoredPosition(const Vec2& v) {
+    takeMovedTransform();
     anchoredPosition_ = v;
     applyLayout();
 }
 void RectTransform::setSizeDelta(const Vec2& v) {
+    takeMovedTransform();
     sizeDelta_ = v;
     applyLayout();
 }
 
 void RectTransform::setStretchFull() {
+    takeMovedTransform();
     anchorMin_ = {0, 0};
     anchorMax_ = {1, 1};
     pivot_ = {0.5f, 0.5f};
@@ -66,6 +74,7 @@ void RectTransform::setStretchFull() {
 }
 
 void RectTransform::setSizeWithCurrentAnchors(RectAxis axis, float size) {
+    takeMovedTransform();
     const AnchorFrame f = anchorFrame(parentRect(), anchorMin_, anchorMax_);
     const int i = axis == RectAxis::Horizontal ? 0 : 1;
     sizeDelta_[i] = size - f.span[i];
@@ -73,6 +82,7 @@ void RectTransform::setSizeWithCurrentAnchors(RectAxis axis, float size) {
 }
 
 void RectTransform::setSize(const Vec2& size) {
+    takeMovedTransform();
     const AnchorFrame f = anchorFrame(parentRect(), anchorMin_, anchorMax_);
     sizeDelta_ = size - f.span;
     applyLayout();
@@ -83,6 +93,15 @@ Rect RectTransform::parentRect() const {
     if (!parent) return {};
     if (const auto* p = parent->getComponent<RectTransform>()) return p->rect_;
     return {};
+}
+
+void RectTransform::takeMovedTransform() {
+    if (object().getComponent<Canvas>()) return;
+    // A group places its children: a move from outside does not count there.
+    const SceneObject* parent = object().parent();
+    const LayoutGroup* group = parent ? parent->getComponent<LayoutGroup>() : nullptr;
+    if (group && group->isActiveAndEnabled()) return;
+    adoptMovedTransform(parentRect(), scaleAbove());
 }
 
 float RectTransform::scaleAbove() const {

@@ -94,6 +94,8 @@ private:
     void place(const Rect& parentRect, float scale);
     // Takes a position set on the transform from outside into anchoredPosition.
     void adoptMovedTransform(const Rect& parentRect, float scale);
+    // Setters first keep a move made on the transform since the last layout.
+    void takeMovedTransform();
     // The scale of the canvas above, 1 when there is none.
     float scaleAbove() const;
 

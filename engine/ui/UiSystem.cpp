@@ -1,13 +1,18 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiParts.h"
 
 namespace bt {
 
@@ -22,14 +27,23 @@ std::vector<int> scenePlace(const SceneObject& o) {
     return place;
 }
 
+// The graphic a component is, or null; the common UI types are told apart without a cast.
+Graphic* asGraphic(Component* c) {
+    const std::type_info& t = typeid(*c);
+    if (t == typeid(Image)) return static_cast<Image*>(c);
+    if (t == typeid(Text)) return static_cast<Text*>(c);
+    if (t == typeid(RectTransform) || t == typeid(Button) || t == typeid(Canvas)) return nullptr;
+    return dynamic_cast<Graphic*>(c);
+}
+
 void collectGraphics(const SceneObject& o, std::vector<Graphic*>& out) {
     if (!o.activeInHierarchy()) return;
     for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.push_back(g);
+        if (Graphic* g = asGraphic(c.get()); g && g->enabled()) out.push_back(g);
     for (std::size_t i = 0; i < o.childCount(); ++i) {
         const SceneObject* child = o.child(i);
         // A canvas below draws in its own turn.
-        if (!child->getComponent<Canvas>()) collectGraphics(*child, out);
+        if (!uiPartsOf(*child).canvas) collectGraphics(*child, out);
     }
 }
 

@@ -105,6 +105,12 @@ TEST_F(RectLayout, SettingTheWorldPositionMovesTheElement) {
     EXPECT_TRUE(approxEqual(label.transform().position(), {100, 200, 0}));
     EXPECT_EQ(label.anchoredPosition(), Vec2(100 - 360, 200 - 640));
     expectRect(label.screenRect(), {60, 180}, {80, 40});
+    // A move followed by a resize in the same frame keeps the move.
+    label.transform().setPosition({150, 250, 0});
+    label.setSizeDelta({20, 20});
+    expectRect(label.screenRect(), {140, 240}, {20, 20});
+    label.transform().setPosition({100, 200, 0});
+    frames(1);
     // On a bigger window it keeps its offset from its anchor, in reference units.
     engine->setScreenSize(1440, 2560);
     frames(1);
