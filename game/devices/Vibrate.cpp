@@ -1,0 +1,24 @@
+#include "game/devices/Vibrate.h"
+
+#include "game/foundation/SimpleStorage.h"
+
+std::optional<bt::HostClass> Vibrate::handle;
+
+namespace {
+constexpr int kOn = 1;
+constexpr int kOff = 2;
+} // namespace
+
+bool Vibrate::OnVibrate() { return storage::SimpleStorage::loadInt(vibrateKey) != kOff; }
+
+void Vibrate::OnVibrate(bool value) { storage::SimpleStorage::save(vibrateKey, value ? kOn : kOff); }
+
+void Vibrate::Play(std::int64_t time) {
+    if (!OnVibrate()) return;
+    if (!handle) handle.emplace(bt::Host::className(bt::hostclass::Vibration));
+    handle->callStatic("Play", {time});
+}
+
+void Vibrate::Play() {
+    if (OnVibrate()) bt::host().vibrate();
+}
