@@ -109,6 +109,11 @@ TextBlock layoutText(std::string_view text, const std::vector<const FontFace*>& 
         bool wrapped = false;
         for (; i < placed.size() && placed[i].cp != '\n'; ++i) {
             const Placed& p = placed[i];
+            // Chinese characters may start a line, and may end one.
+            if (i > start && !isSpace(p.cp) && (breaksAnywhere(p.cp) || breaksAnywhere(placed[i - 1].cp))) {
+                lastBreak = i;
+                widthAtBreak = width;
+            }
             if (!isSpace(p.cp) && width + p.advance > maxWidth + 0.5f && i > start) {
                 if (lastBreak > start) {
                     lines.push_back({start, lastBreak, widthAtBreak});
@@ -121,9 +126,6 @@ TextBlock layoutText(std::string_view text, const std::vector<const FontFace*>& 
             }
             if (isSpace(p.cp)) {
                 lastBreak = i + 1;
-                widthAtBreak = width;
-            } else if (breaksAnywhere(p.cp) && i > start) {
-                lastBreak = i;
                 widthAtBreak = width;
             }
             width += p.advance;

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/SceneObject.h"
+#include "tests/support/EngineFixture.h"
+
+namespace bt {
+namespace {
+
+class RenderQueueTest : public test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        registerRenderTypes();
+        // From (0, 0, -10) along +z.
+        view.eye = {0, 0, -10};
+        view.forward = {0, 0, 1};
+        view.view = glm::lookAtLH(view.eye, view.eye + view.forward, Vec3(0, 1, 0));
+        view.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.3f, 1000.0f);
+    }
+
+    static std::shared_ptr<Material> material(const Color& c, bool transparent = false) {
+        auto m = std::make_shared<Material>();
+        m->color = c;
+        m->transparent = transparent;
+        return m;
+    }
+
+    MeshRenderer& add(const char* mesh, std::shared_ptr<Material> m, const Vec3& at, SceneObject* parent = nullptr) {
+        SceneObject* o = scene().createObject(mesh, parent);
+        o->transform().setLocalPosition(at);
+        auto* r = o->addComponent<MeshRenderer>();
+        r->setMesh(mesh);
+        r->setMaterial(std::move(m));
+        return *r;
+    }
+
+    const RenderQueue& build() {
+        queue.build(RenderScene::current().meshRenderers(), scene(), view, shadows);
+        return queue;
+    }
+
+    RenderView view;
+    ShadowSettings shadows;
+    RenderQueue queue;
+};
+
+TEST_F(RenderQueueTest, ACrowdOfFourPartFightersIsFourBatches) {
+    const auto blue = material({0.2f, 0.4f, 1});
+    const auto skin = material({1, 0.8f, 0.6f});
+    const auto steel = material({0.6f, 0.6f, 0.7f});
+    for (int i = 0; i < 2000; ++i) {
+        SceneObject* fighter = scene().createObject("Fighter");
+        fighter->transform().setPosition({static_cast<float>(i % 50) * 0.4f - 10, 0, static_cast<float>(i / 50) * 0.4f + 5});
+        MeshRenderer& body = add("Capsule", blue, {0, 1, 0}, fighter);
+        if (i % 2) body.setColor({1, 0, 0}); // the other crowd's tint: still the same batch
+        add("Sphere", skin, {0, 2.2f, 0}, fighter);
+        add("Cube", blue, {0.4f, 1, 0}, fighter);
+        add("Cylinder", steel, {-0.4f, 1, 0}, fighter);
+    }
+    const RenderQueue& q = build();
+    EXPECT_EQ(q.visibleCount() + q.culledCount(), 8000u);
+    ASSERT_EQ(q.opaque().size(), 4u);
+    EXPECT_TRUE(q.transparent().empty());
+    std::size_t total = 0;
+    for (const DrawBatch& b : q.opaque()) {
+        total += b.count;
+        for (std::uint32_t i = 0; i < b.count; ++i) {
+            const InstanceData& inst = q.instances()[b.first + i];
+            // Every instance in a batch is of that batch's material, with its own colour.
+            if (b.mesh->name == "Capsule") {
+                ASSERT_TRUE(inst.color == Vec4(1, 0, 0, 1) || inst.color == Vec4(0.2f, 0.4f, 1, 1));
+            } else {
+                const Color c = b.material->color;
+                ASSERT_EQ(inst.color, Vec4(c.r, c.g, c.b, c.a));
+            }
+        }
+    }
+    EXPECT_EQ(total, q.visibleCount());
+}
+
+TEST_F(RenderQueueTest, CullsWhatLiesOutsideTheView) {
+    struct Case {
+        const char* what;
+        Vec3 at;
+        bool visible;
+    };
+    // The camera at z = -10 sees 30 degrees either side; at z = 0 the edge is at x = 5.77.
+    const Case cases[] = {
+        {"in front", {0, 0, 0}, true},
+        {"behind the camera", {0, 0, -20}, false},
+        {"far to the right", {30, 0, 0}, false},
+        {"its sphere straddles the edge", {6.2f, 0, 0}, true},
+        {"beyond the far plane", {0, 0, 2000}, false},
+    };
+    const auto white = material(Color::white());
+    for (const Case& c : cases) add("Cube", white, c.at).object().setName(c.what);
+    const RenderQueue& q = build();
+    std::size_t expected = 0;
+    for (const Case& c : cases) expected += c.visible ? 1 : 0;
+    EXPECT_EQ(q.visibleCount(), expected);
+    ASSERT_EQ(q.opaque().size(), 1u);
+    for (std::uint32_t i = 0; i < q.opaque()[0].count; ++i) {
+        const Vec3 at(q.instances()[i].model[3]);
+        bool listed = false;
+        for (const Case& c : cases) listed |= c.visible && approxEqual(at, c.at);
+        EXPECT_TRUE(listed) << "drawn at " << at.x << ", " << at.y << ", " << at.z;
+    }
+}
+
+TEST_F(RenderQueueTest, TransparentBatchesComeLastFarToNear) {
+    const auto glass = material({1, 1, 1, 0.5f}, true);
+    const auto smoke = material({0, 0, 0, 0.5f}, true);
+    const auto solid = material(Color::white());
+    add("Quad", glass, {0, 0, 3});
+    add("Quad", glass, {0, 0, 9});
+    add("Quad", glass, {0, 0, 6});
+    add("Quad", smoke, {1, 0, 20});
+    add("Cube", solid, {0, 0, 30});
+    const RenderQueue& q = build();
+    ASSERT_EQ(q.opaque().size(), 1u);
+    ASSERT_EQ(q.transparent().size(), 2u);
+    EXPECT_EQ(q.transparent()[0].material, smoke.get()); // the farther batch first
+    const DrawBatch& g = q.transparent()[1];
+    ASSERT_EQ(g.count, 3u);
+    EXPECT_EQ(q.instances()[g.first].model[3].z, 9);
+    EXPECT_EQ(q.instances()[g.first + 1].model[3].z, 6);
+    EXPECT_EQ(q.instances()[g.first + 2].model[3].z, 3);
+    EXPECT_LT(q.opaque()[0].first, g.first);
+}
+
+TEST_F(RenderQueueTest, DrawsOnlyEnabledRenderersOnActiveObjects) {
+    const auto white = material(Color::white());
+    MeshRenderer& a = add("Cube", white, {0, 0, 0});
+    MeshRenderer& b = add("Cube", white, {1, 0, 0});
+    MeshRenderer& c = add("Cube", white, {2, 0, 0});
+    SceneObject* group = scene().createObject("Group");
+    add("Cube", white, {3, 0, 0}, group);
+    EXPECT_EQ(build().visibleCount(), 4u);
+
+    a.setEnabled(false);
+    group->setActive(false);
+    scene().destroy(&c.object());
+    EXPECT_EQ(build().visibleCount(), 2u) << "an object being destroyed still draws until the frame ends";
+    frames(1);
+    EXPECT_EQ(build().visibleCount(), 1u);
+    EXPECT_EQ(RenderScene::current().meshRenderers().size(), 1u);
+    EXPECT_EQ(RenderScene::current().meshRenderers()[0], &b);
+
+    a.setEnabled(true);
+    group->setActive(true);
+    EXPECT_EQ(build().visibleCount(), 3u);
+}
+
+TEST_F(RenderQueueTest, BlobShadowsLieOnTheGroundAndFadeWithHeight) {
+    shadows.ground = 0.5f;
+    const auto white = material(Color::white());
+    MeshRenderer& standing = add("Capsule", white, {0, 1.5f, 0});
+    standing.castShadow = true;
+    MeshRenderer& flying = add("Sphere", white, {2, 60, 0});
+    flying.castShadow = true;
+    add("Cube", white, {-2, 1, 0}); // casts none
+    const RenderQueue& q = build();
+    ASSERT_EQ(q.shadows().count, 1u);
+    EXPECT_EQ(q.shadows().mesh, builtinMesh("Plane"));
+    const InstanceData& s = q.instances()[q.shadows().first];
+    EXPECT_NEAR(s.model[3].x, 0, 1e-5f);
+    EXPECT_NEAR(s.model[3].y, 0.51f, 1e-5f);
+    // The plane is 10 wide; the disc is a little wider than the capsule's 0.5 radius.
+    EXPECT_GT(s.model[0][0] * 5, 0.5f);
+    EXPECT_LT(s.model[0][0] * 5, 0.7f);
+    EXPECT_GT(s.color.w, 0);
+    EXPECT_LT(s.color.w, shadows.color.a);
+}
+
+} // namespace
+} // namespace bt

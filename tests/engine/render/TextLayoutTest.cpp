@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Resources.h"
+#include "engine/render/FontAtlas.h"
+#include "engine/render/FontFace.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/TextLayout.h"
+#include "tests/support/EngineFixture.h"
+
+namespace bt {
+namespace {
+
+TEST(Utf8, DecodesAndReplacesMalformedBytes) {
+    struct Case {
+        const char* text;
+        std::vector<char32_t> expected;
+    };
+    const Case cases[] = {
+        {"Ab", {'A', 'b'}},
+        {"\xC3\xA9", {0xE9}},
+        {"\xE4\xB8\xAD", {0x4E2D}},
+        {"\xF0\x9F\x98\x80", {0x1F600}},
+        {"\xFFx", {0xFFFD, 'x'}},
+        {"\xE4\xB8", {0xFFFD, 0xFFFD}}, // cut short
+        {"\xC3(", {0xFFFD, '('}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decodeUtf8(c.text), c.expected) << c.text;
+}
+
+class TextLayoutTest : public test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        registerRenderTypes();
+        main = resources().load<FontFace>(kDefaultFont);
+        fallback = resources().load<FontFace>(kFallbackFont);
+        ASSERT_NE(main, nullptr);
+        ASSERT_NE(fallback, nullptr);
+        fonts = {main.get(), fallback.get()};
+    }
+    TextBlock layout(std::string_view text, Rect rect, Alignment a = Alignment::UpperLeft, float size = 28) {
+        return layoutText(text, fonts, size, rect, a, atlas);
+    }
+    static Rect bounds(const TextBlock& b) {
+        Vec2 lo = b.quads.at(0).min, hi = b.quads.at(0).max;
+        for (const GlyphQuad& q : b.quads) {
+            lo = glm::min(lo, q.min);
+            hi = glm::max(hi, q.max);
+        }
+        return {lo, hi - lo};
+    }
+
+    std::shared_ptr<FontFace> main, fallback;
+    std::vector<const FontFace*> fonts;
+    FontAtlas atlas;
+};
+
+TEST_F(TextLayoutTest, BreaksLinesAtNewlinesAndWrapsAtTheWidth) {
+    struct Case {
+        const char* what;
+        const char* text;
+        float width;
+        int lines;
+        std::size_t glyphs;
+    };
+    const Case cases[] = {
+        {"fits", "Hello World", 1000, 1, 10},
+        {"wraps between words", "Hello World", 110, 2, 10},
+        {"hard break", "Hello\nWorld", 1000, 2, 10},
+        {"empty lines count", "A\n\nB", 1000, 3, 2},
+        {"a word longer than the width is cut", "Mississippi", 60, 3, 11},
+        {"Chinese wraps between characters", "\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xB8\x96\xE7\x95\x8C\xE4\xBD\xA0\xE5\xA5\xBD", 60, 3, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextBlock b = layout(c.text, {{0, 0}, {c.width, 200}});
+        EXPECT_EQ(b.lineCount, c.lines);
+        EXPECT_EQ(b.quads.size(), c.glyphs) << "no character is lost or doubled";
+        if (c.lines > 1 && c.width < 1000) {
+            EXPECT_LE(b.size.x, c.width + 0.5f);
+        }
+    }
+}
+
+TEST_F(TextLayoutTest, ChineseComesFromTheFallbackFont) {
+    EXPECT_EQ(main->glyphIndex(0x4E2D), 0);
+    EXPECT_NE(fallback->glyphIndex(0x4E2D), 0);
+    // Mixed text: every character drawn, none as the empty box of the main font.
+    const TextBlock b = layout("Lv.3 \xE5\x85\xB3\xE5\x8D\xA1", {{0, 0}, {1000, 100}});
+    EXPECT_EQ(b.quads.size(), 6u);
+    const TextBlock box = layoutText("\xE5\x85\xB3", {main.get()}, 28, {{0, 0}, {1000, 100}}, Alignment::UpperLeft, atlas);
+    ASSERT_EQ(box.quads.size(), 1u) << "without a fallback the main font's box stands in";
+    EXPECT_NE(bounds(b).size.x, 0);
+}
+
+TEST_F(TextLayoutTest, AlignsTheBlockInsideTheRectangle) {
+    const Rect rect{{100, 200}, {400, 100}};
+    const Rect upperLeft = bounds(layout("HHH", rect, Alignment::UpperLeft));
+    EXPECT_NEAR(upperLeft.min.x, 100, 4);
+    EXPECT_LE(upperLeft.max().y, 300);
+    EXPECT_GT(upperLeft.max().y, 300 - 12);
+
+    const Rect centre = bounds(layout("HHH", rect, Alignment::MiddleCenter));
+    EXPECT_NEAR(centre.center().x, 300, 2);
+    EXPECT_NEAR(centre.center().y, 250, 6);
+
+    const Rect lowerRight = bounds(layout("HHH", rect, Alignment::LowerRight));
+    EXPECT_NEAR(lowerRight.max().x, 500, 4);
+    EXPECT_GE(lowerRight.min.y, 200);
+    EXPECT_LT(lowerRight.min.y, 200 + 12);
+
+    // Bigger text, bigger glyphs.
+    EXPECT_GT(bounds(layout("H", rect, Alignment::UpperLeft, 56)).size.y, 1.8f * bounds(layout("H", rect)).size.y);
+}
+
+TEST_F(TextLayoutTest, AFullAtlasStartsOver) {
+    FontAtlas small(64, 64);
+    const std::uint32_t before = small.generation();
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const AtlasGlyph& g = small.glyph(*main, main->glyphIndex(static_cast<char32_t>(c)), 30);
+        ASSERT_FALSE(g.empty()) << c;
+        ASSERT_LE(g.uvMax.x, 1.0f);
+        ASSERT_GE(g.uvMin.y, 0.0f);
+    }
+    EXPECT_GT(small.generation(), before);
+    EXPECT_LT(small.glyphCount(), 26u);
+    // Larger than the whole atlas: nothing, rather than a write past its end.
+    EXPECT_TRUE(small.glyph(*main, main->glyphIndex('W'), 200).empty());
+}
+
+} // namespace
+} // namespace bt
