@@ -1,3 +1,13 @@
 #include "game/GameTypes.h"
 
-void registerGameTypes() {}
+#include "game/economy/EconomyTypes.h"
+#include "game/foundation/FoundationTypes.h"
+#include "game/levels/LevelTypes.h"
+#include "game/ui/PanelTypes.h"
+
+void registerGameTypes() {
+    registerFoundationTypes();
+    registerLevelTypes();
+    registerEconomyTypes();
+    registerPanelTypes();
+}

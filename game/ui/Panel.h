@@ -46,6 +46,8 @@ public:
     // A floating text that rises 100 units in 2 seconds and goes. `font` is a font's resource path.
     void Tip(const std::string& tips, const std::string& font, int size);
 
+    void update() override;
+
 protected:
     // Hides this panel through the manager.
     void close();

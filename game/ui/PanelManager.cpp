@@ -5,6 +5,8 @@
 #include "engine/core/Report.h"
 #include "engine/scene/Template.h"
 
+#include "game/foundation/Loader.h"
+
 namespace {
 
 bt::Data reportPanels() {
@@ -58,8 +60,8 @@ Panel* PanelManager::open(const PanelRes& res, const PanelArgs& list) {
         return panel;
     }
 
-    auto tpl = bt::templates().get(res.url);
-    if (!tpl) throw std::runtime_error("PanelManager: no panel template \"" + res.url + "\"");
+    // A missing template throws before anything is made or recorded.
+    auto tpl = Loader::Template(res.url);
     bt::SceneObject* made = bt::instantiate(*tpl);
     Panel* panel = made->getComponent<Panel>();
     if (panel) panel->onOpen(list);

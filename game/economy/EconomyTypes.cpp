@@ -1,0 +1,12 @@
+#include "game/economy/EconomyTypes.h"
+
+#include "engine/core/Registry.h"
+
+#include "game/economy/CurrencyShow.h"
+
+void registerEconomyTypes() {
+    bt::registry()
+        .add<CurrencyShow, bt::Behaviour>("CurrencyShow")
+        .field("TextGold", &CurrencyShow::TextGold)
+        .field("TextDiamond", &CurrencyShow::TextDiamond);
+}

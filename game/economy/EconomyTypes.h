@@ -1,0 +1,3 @@
+#pragma once
+// Registers the economy's behaviours (the balance display).
+void registerEconomyTypes();

@@ -1,0 +1,54 @@
+#include "game/ui/GamePanel.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+
+#include "game/devices/AudioManager.h"
+#include "game/devices/TalkingHandle.h"
+#include "game/foundation/SimpleStorage.h"
+#include "game/foundation/StorageKey.h"
+#include "game/levels/LevelManager.h"
+#include "game/ui/PanelManager.h"
+
+void GamePanel::onOpen(const PanelArgs& list) { bt::detach(show(true)); }
+
+void GamePanel::onReflesh(const PanelArgs& list) { bt::detach(show(false)); }
+
+bt::Task<> GamePanel::show(bool first) {
+    Level = LevelManager::Instance ? LevelManager::Instance->Level : bt::Ref<::Level>();
+    if (first) bt::log::info(Level ? Level->object().name() + " (Level)" : std::string("null"));
+    level = storage::SimpleStorage::loadInt(StorageKey::realLevel) + 1;
+    if (Text) Text->setText(std::to_string(level));
+    if (!first && guide) guide->setActive(false);
+    if (btn) btn->setActive(false);
+    // The wait is not cancelled: a showing closed early still brings the group back.
+    const bt::Ref<bt::SceneObject> group = btn;
+    co_await bt::wait(2000);
+    if (group) group->setActive(true);
+}
+
+void GamePanel::OnClick() {
+    if (!Level) {
+        bt::log::error("GamePanel: there is no level to start");
+        return;
+    }
+    Level->IsStart = true;
+    TalkingHandle::OnEvent("开始第" + std::to_string(level) + "关");
+    close();
+}
+
+void GamePanel::ResetLevel() {
+    AudioManager::PlayEffect("icon", nullptr);
+    if (!LevelManager::Instance) {
+        bt::log::error("GamePanel: there is no level manager to build the level again");
+        return;
+    }
+    LevelManager::Instance->Create();
+}
+
+void GamePanel::OpenSet() { PanelManager::Open(PanelsRes::SetPanel, {}); }
+
+void GamePanel::OpenSkin() { PanelManager::Open(PanelsRes::SkinPanel, {}); }
+
+void GamePanel::FailCb(int code) { bt::log::info("播放视频回调，失败：" + std::to_string(code)); }

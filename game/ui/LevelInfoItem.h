@@ -1,0 +1,15 @@
+#pragma once
+// One cell of the level progress strip: its number and which of its two markers shows.
+#include "engine/core/Object.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Text.h"
+
+class LevelInfoItem : public bt::Behaviour {
+public:
+    bt::Ref<bt::SceneObject> CurSp;  // shown on the current level's cell
+    bt::Ref<bt::SceneObject> NoneSp; // shown on every other cell
+    bt::Ref<bt::Text> Level;
+
+    void Init(int level, bool isCur);
+};

@@ -1,0 +1,32 @@
+#include "game/ui/LevelInfoPanel.h"
+
+#include "engine/scene/Template.h"
+
+#include "game/foundation/Loader.h"
+#include "game/foundation/SimpleStorage.h"
+#include "game/foundation/StorageKey.h"
+
+void LevelInfoPanel::onOpen(const PanelArgs& list) {
+    if (interval > 0) {
+        auto cell = Loader::Template(itemParent.path);
+        for (int i = 0; i < interval; ++i) {
+            bt::SceneObject* made = bt::instantiate(*cell);
+            made->setParent(Layout.get(), true);
+            made->transform().setLocalScale({1, 1, 1});
+            levelItems.emplace_back(made->getComponent<LevelInfoItem>());
+        }
+    }
+    init();
+}
+
+void LevelInfoPanel::onReflesh(const PanelArgs& list) { init(); }
+
+void LevelInfoPanel::init() {
+    // No cells, or a block size changed to nothing since: nothing to number.
+    if (levelItems.empty() || interval <= 0) return;
+    const int r = storage::SimpleStorage::loadInt(StorageKey::realLevel);
+    const int c = r % interval;
+    for (std::size_t i = 0; i < levelItems.size(); ++i)
+        if (LevelInfoItem* item = levelItems[i].get())
+            item->Init(r - c + 1 + static_cast<int>(i), static_cast<int>(i) == c);
+}

@@ -1,0 +1,79 @@
+#include "game/ui/PanelTypes.h"
+
+#include "engine/core/Registry.h"
+
+#include "game/ui/GamePanel.h"
+#include "game/ui/LevelInfoItem.h"
+#include "game/ui/LevelInfoPanel.h"
+#include "game/ui/Panel.h"
+#include "game/ui/Setting.h"
+#include "game/ui/SkinItem.h"
+#include "game/ui/SkinPanel.h"
+#include "game/ui/Switch.h"
+
+void registerPanelTypes() {
+    bt::Registry& r = bt::registry();
+    r.add<Panel, bt::Behaviour>("Panel");
+
+    r.add<GamePanel, Panel>("GamePanel")
+        .field("Guide", &GamePanel::Guide)
+        .field("Text", &GamePanel::Text)
+        .field("btn", &GamePanel::btn)
+        .op("OnClick", &GamePanel::OnClick)
+        .op("ResetLevel", &GamePanel::ResetLevel)
+        .op("OpenSet", &GamePanel::OpenSet)
+        .op("OpenSkin", &GamePanel::OpenSkin)
+        .op("SucceedCb", &GamePanel::SucceedCb)
+        .op("FailCb", &GamePanel::FailCb);
+
+    r.add<LevelInfoItem, bt::Behaviour>("LevelInfoItem")
+        .field("CurSp", &LevelInfoItem::CurSp)
+        .field("NoneSp", &LevelInfoItem::NoneSp)
+        .field("Level", &LevelInfoItem::Level);
+    r.add<LevelInfoPanel, Panel>("LevelInfoPanel")
+        .field("interval", &LevelInfoPanel::interval)
+        .field("Layout", &LevelInfoPanel::Layout)
+        .field("itemParent", &LevelInfoPanel::itemParent);
+
+    r.add<Switch, bt::Behaviour>("Switch").field("Off", &Switch::Off).field("On", &Switch::On).op("OnClick", &Switch::OnClick);
+    r.add<Setting, Panel>("Setting")
+        .field("Music", &Setting::Music)
+        .field("Sound", &Setting::Sound)
+        .field("Shock", &Setting::Shock)
+        .op("CloseSelf", &Setting::CloseSelf)
+        .op("OnMusic", &Setting::OnMusic)
+        .op("OnSound", &Setting::OnSound)
+        .op("OnShock", &Setting::OnShock);
+
+    r.add<SkinItem, bt::Behaviour>("SkinItem")
+        .field("lv", &SkinItem::lv)
+        .field("price", &SkinItem::price)
+        .field("icon", &SkinItem::icon)
+        .field("VideoIcon", &SkinItem::VideoIcon)
+        .field("SelectSprite", &SkinItem::SelectSprite)
+        .field("Lock", &SkinItem::Lock)
+        .field("useTag", &SkinItem::useTag)
+        .op("BuyHandler", &SkinItem::BuyHandler);
+    r.add<SkinPanel, Panel>("SkinPanel")
+        .field("VideoItemTemplate", &SkinPanel::VideoItemTemplate)
+        .field("GoldItemTemplate", &SkinPanel::GoldItemTemplate)
+        .field("parent", &SkinPanel::parent)
+        .field("font", &SkinPanel::font)
+        .field("BuyBtn", &SkinPanel::BuyBtn)
+        .field("VideoBtn", &SkinPanel::VideoBtn)
+        .field("useBtn", &SkinPanel::useBtn)
+        .field("UseText", &SkinPanel::UseText)
+        .field("CarParent", &SkinPanel::CarParent)
+        .field("VideoReward", &SkinPanel::VideoReward)
+        .field("content", &SkinPanel::content)
+        .field("showImage", &SkinPanel::showImage)
+        .field("price", &SkinPanel::price)
+        .op("ShowVideo", &SkinPanel::ShowVideo)
+        .op("SucceedCb", &SkinPanel::SucceedCb)
+        .op("FailCb", &SkinPanel::FailCb)
+        .op("Close", &SkinPanel::Close)
+        .op("ShowBtn", &SkinPanel::ShowBtn)
+        .op("HideBtn", &SkinPanel::HideBtn)
+        .op("Buy", &SkinPanel::Buy)
+        .op("UseBall", &SkinPanel::UseBall);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the panel behaviours and their controls, with the operations buttons call.
+void registerPanelTypes();

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <stdexcept>
+
+#include "engine/scene/Template.h"
+#include "engine/storage/Settings.h"
+#include "game/economy/Currency.h"
+#include "game/economy/CurrencyShow.h"
+#include "game/foundation/SimpleStorage.h"
+#include "tests/game/ui_PanelFixture.h"
+
+namespace {
+
+using game::test::PanelFixture;
+using storage::SimpleStorage;
+
+class CurrencyTest : public PanelFixture {
+protected:
+    Currency& gold() { return Currency::GetCurrency("gold"); }
+    Currency& diamond() { return Currency::GetCurrency("diamond"); }
+};
+
+TEST_F(CurrencyTest, FreshBalancesAreZero) {
+    EXPECT_EQ(gold().Get(), 0);
+    EXPECT_EQ(diamond().Get(), 0);
+    EXPECT_EQ(gold().ShowText(), "0 ");
+}
+
+TEST_F(CurrencyTest, SetAppliesOrRefusesByTheNewBalance) {
+    struct Case {
+        int balance;
+        int add;
+        bool applied;
+        int after;
+    };
+    const Case cases[] = {
+        {3, -5, false, 3},                  // overspend
+        {3, -3, true, 0},                   // down to exactly nothing
+        {0, 0, true, 0},                    // no change is still a change
+        {100, 2147483547, true, INT_MAX},   // up to the largest balance
+        {INT_MAX - 1, 5, false, INT_MAX - 1}, // wraps past it: refused like an overspend
+        {10, INT_MIN, false, 10},
+    };
+    for (const Case& c : cases) {
+        SimpleStorage::save("gold", c.balance);
+        std::vector<int> raised;
+        gold().Update.clear();
+        gold().Update.add([&](int v) { raised.push_back(v); });
+        EXPECT_EQ(gold().Set(c.add), c.applied) << c.balance << " + " << c.add;
+        EXPECT_EQ(SimpleStorage::loadInt("gold"), c.after) << c.balance << " + " << c.add;
+        if (c.applied) EXPECT_EQ(raised, std::vector<int>{c.after});
+        else EXPECT_TRUE(raised.empty());
+    }
+}
+
+TEST_F(CurrencyTest, EachChangeIsStoredAtOnceAndNeverCached) {
+    ASSERT_TRUE(gold().Set(40));
+    bt::closeSettings(); // as if the game stopped right after the call
+    EXPECT_EQ(SimpleStorage::loadInt("gold"), 40);
+    SimpleStorage::save("gold", 7); // written behind the currency's back
+    EXPECT_EQ(gold().Get(), 7);
+    EXPECT_TRUE(gold().Set(1));
+    EXPECT_EQ(gold().Get(), 8);
+}
+
+TEST_F(CurrencyTest, EventRaisedOnlyWithSubscribersAndPerCurrency) {
+    std::vector<std::string> heard;
+    gold().Update.add([&](int v) { heard.push_back("gold " + std::to_string(v)); });
+    EXPECT_TRUE(diamond().Set(5)); // no subscriber: nothing to raise
+    EXPECT_TRUE(gold().Set(12));
+    EXPECT_EQ(heard, std::vector<std::string>{"gold 12"});
+}
+
+TEST_F(CurrencyTest, RegistryRefusesTwiceRegisteredAndUnknownKeys) {
+    EXPECT_THROW(Currency::AddCurrency("gold"), std::logic_error);
+    EXPECT_THROW(Currency::GetCurrency("ruby"), std::out_of_range);
+    EXPECT_EQ(Currency::Currencys.size(), 2u);
+}
+
+class CurrencyShowTest : public CurrencyTest {
+protected:
+    bt::SceneObject* makeShow() {
+        bt::SceneObject* bar = bt::instantiate("panels/CurrencyBar", ui);
+        show = bar->getComponent<CurrencyShow>();
+        return bar;
+    }
+    CurrencyShow* show = nullptr;
+};
+
+TEST_F(CurrencyShowTest, ShowsTheStoredBalancesFromItsFirstFrameThroughTheFormatter) {
+    SimpleStorage::save("gold", 1500);
+    SimpleStorage::save("diamond", 999);
+    bt::SceneObject* bar = makeShow();
+    frames(1);
+    EXPECT_EQ(textAt(*bar, "Gold/TextGold"), "1.5K");
+    EXPECT_EQ(textAt(*bar, "Diamond/TextDiamond"), "999 ");
+}
+
+TEST_F(CurrencyShowTest, FollowsItsOwnCurrencyOnly) {
+    bt::SceneObject* bar = makeShow();
+    frames(1);
+    ASSERT_TRUE(gold().Set(2500000));
+    EXPECT_EQ(textAt(*bar, "Gold/TextGold"), "2.5M");
+    show->TextDiamond->setText("untouched");
+    ASSERT_TRUE(gold().Set(-500000));
+    EXPECT_EQ(textAt(*bar, "Gold/TextGold"), "2M");
+    EXPECT_EQ(textAt(*bar, "Diamond/TextDiamond"), "untouched");
+    EXPECT_FALSE(gold().Set(INT_MIN)); // refused: the label stays
+    EXPECT_EQ(textAt(*bar, "Gold/TextGold"), "2M");
+}
+
+TEST_F(CurrencyShowTest, ADestroyedDisplayLeavesTheEvents) {
+    bt::SceneObject* bar = makeShow();
+    frames(1);
+    EXPECT_EQ(gold().Update.size(), 1u);
+    EXPECT_EQ(diamond().Update.size(), 1u);
+    scene().destroy(bar);
+    frames(1);
+    EXPECT_EQ(gold().Update.size(), 0u);
+    EXPECT_EQ(diamond().Update.size(), 0u);
+    EXPECT_TRUE(gold().Set(3));
+}
+
+} // namespace
