@@ -18,7 +18,7 @@ bool TweenState::targetAlive() const {
 
 std::shared_ptr<detail::TweenState> Tween::live() const {
     auto s = state_.lock();
-    return s && !s->finished ? s : nullptr;
+    return s && !s->finished && s->targetAlive() ? s : nullptr;
 }
 
 Tween& Tween::setEase(Ease ease) {
