@@ -3,9 +3,11 @@
 #include <stdexcept>
 
 #include "engine/camera/Camera.h"
+#include "engine/particles/ParticleService.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshPass.h"
+#include "engine/render/ParticlePass.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderSettings.h"
@@ -27,6 +29,7 @@ const Vec3 kDefaultLightDirection = glm::normalize(Vec3(0.3f, -1.0f, 0.6f));
 struct Renderer::Passes {
     TextureCache textures;
     MeshPass mesh;
+    ParticlePass particles;
     UiPass ui;
     RenderQueue queue;
     gl::Program background{"background", shaders::kBackgroundVertex, shaders::kBackgroundFragment};
@@ -102,6 +105,8 @@ void Renderer::render(Engine& engine, int width, int height) {
         stats_.meshInstances = p.queue.visibleCount();
         stats_.culled = p.queue.culledCount();
         stats_.shadows = p.queue.shadows().count;
+        if (const ParticleService* particles = engine.findService<ParticleService>())
+            stats_.drawCalls += p.particles.draw(*particles, frame, stats_.particles);
     }
 
     if (UiSystem* ui = engine.findService<UiSystem>()) {

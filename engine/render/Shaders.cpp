@@ -96,7 +96,6 @@ void main() {
 const char* const kParticleVertex = R"(
 layout(location = 3) in vec4 i_centreSize;
 layout(location = 4) in vec4 i_color;
-layout(location = 5) in float i_rotation;
 uniform mat4 u_viewProjection;
 uniform vec3 u_cameraRight;
 uniform vec3 u_cameraUp;
@@ -106,10 +105,7 @@ out vec3 v_world;
 void main() {
     // A strip of four corners: (0,0) (1,0) (0,1) (1,1).
     vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
-    vec2 p = corner - 0.5;
-    float c = cos(i_rotation);
-    float s = sin(i_rotation);
-    p = vec2(c * p.x - s * p.y, s * p.x + c * p.y) * i_centreSize.w;
+    vec2 p = (corner - 0.5) * i_centreSize.w;
     vec3 world = i_centreSize.xyz + u_cameraRight * p.x + u_cameraUp * p.y;
     v_uv = corner;
     v_color = i_color;

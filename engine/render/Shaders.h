@@ -12,7 +12,7 @@ extern const char* const kShadowFragment;
 // The clear gradient: one triangle over the whole view, bottom to top colour.
 extern const char* const kBackgroundVertex;
 extern const char* const kBackgroundFragment;
-// Particles: camera-facing quads, per instance centre and size (3), colour (4), rotation (5).
+// Particles: camera-facing quads, per instance centre and size (location 3) and colour (4).
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 // UI: triangles in pixels (origin bottom-left) with uv and colour; sprites or a glyph atlas.

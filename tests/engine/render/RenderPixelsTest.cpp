@@ -2,6 +2,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Resources.h"
+#include "engine/particles/ParticleEffect.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -126,6 +127,33 @@ TEST_F(RenderPixels, BlobShadowsDarkenTheGroundBelow) {
     EXPECT_TRUE(colorNear(open, Color::white()));
     EXPECT_LT(shaded.r, 0.9f);
     EXPECT_NEAR(shaded.r, shaded.b, 0.01f) << "the shadow is grey, not the ball's red";
+}
+
+TEST_F(RenderPixels, ParticlesAreSpotsFacingTheCameraBehindNearerSurfaces) {
+    Camera& camera = addCamera({0, 0, -5});
+    camera.transform().setEulerAngles({0, 0, 30}); // a rolled camera still sees them face on
+    auto spark = [&](const Vec3& at, const Color& c) {
+        SceneObject* o = scene().createObject("Spark");
+        o->transform().setPosition(at);
+        auto* fx = o->addComponent<ParticleEffect>();
+        fx->burstCount = 1;
+        fx->speed = 0;
+        fx->gravity = 0;
+        fx->lifetime = 10;
+        fx->startSize = fx->endSize = 1.5f;
+        fx->startColor = fx->endColor = c;
+        return fx;
+    };
+    spark({0, 0, 0}, Color(1, 0, 0));
+    spark({0, 0, 3}, Color(0, 1, 0)); // behind the wall below
+    addMesh("Cube", Color(0, 0, 1), {0, -1.5f, 1}).transform().setLocalScale({4, 1.6f, 0.2f});
+    frames(1);
+    const PixelImage image = draw();
+    EXPECT_EQ(renderer->stats().particles, 2u);
+    EXPECT_TRUE(colorNear(image.at(32, 32), Color(1, 0, 0), 0.05f));
+    // The spot is round and soft: its corners are the background.
+    EXPECT_TRUE(colorNear(image.at(32 + 8, 32 + 8), Color::black(), 0.05f));
+    EXPECT_TRUE(colorNear(image.at(32, 20), Color(0, 0, 1), 0.05f)) << "the green spark stays behind the wall";
 }
 
 TEST_F(RenderPixels, ACrowdCostsAHandfulOfDrawCalls) {
