@@ -68,6 +68,8 @@ void Engine::runFrame(float seconds) {
         }
     };
     services(FramePhase::Input);
+    // Input nobody took this frame (no UI in the scene) is dropped, and still recorded.
+    input_.take(clock_.frameCount());
     phase_ = FramePhase::Start;
     scene_->runStarts();
     services(FramePhase::Start);

@@ -1,0 +1,128 @@
+// Runs the real executable the way players and tools do.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "engine/core/Data.h"
+#include "engine/core/Resources.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output; // stdout and stderr together
+};
+
+class Bluetide : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override { dir = bt::test::makeTempDir("bluetide-app"); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    RunResult run(const std::string& args) {
+        const std::string command = std::string(BLUETIDE_BINARY) + " --data-dir " + (dir / "data").string() + " " + args + " 2>&1";
+        RunResult r;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return r;
+        std::array<char, 4096> buf{};
+        while (std::fgets(buf.data(), static_cast<int>(buf.size()), pipe)) r.output += buf.data();
+        const int status = pclose(pipe);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+    std::string bareScene() const { return std::string("--resources ") + BLUETIDE_TEST_FIXTURES_DIR + "/app"; }
+    bt::Data readJson(const fs::path& file) {
+        auto text = bt::readFile(file);
+        EXPECT_TRUE(text) << file;
+        std::string error;
+        auto data = bt::Data::parse(text ? *text : "", &error);
+        EXPECT_TRUE(data) << error;
+        return data ? *data : bt::Data();
+    }
+    void write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+};
+
+TEST_F(Bluetide, WrongInputIsAOneLineErrorWithExitCode2) {
+    write(dir / "bad.jsonl", "{\"frame\":1,\"type\":\"down\",\"x\":1,\"y\":1}\n{\"frame\":2,\"type\":\"jump\"}\n");
+    const struct {
+        std::string args;
+        std::string fragment;
+    } cases[] = {
+        {"--bogus", "--bogus"},
+        {"--headless", "--headless needs --frames"},
+        {"--headless --frames 0", "--frames"},
+        {"--headless --frames 10 --input " + (dir / "none.jsonl").string(), "no such file"},
+        {"--headless --frames 10 --input " + (dir / "bad.jsonl").string(), "line 2: unknown type \"jump\""},
+        {"--headless --frames 10 --resources " + (dir / "nowhere").string(), "--resources: no such folder"},
+        {"--headless --frames 10 --video maybe", "--video"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.fragment), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_LE(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    }
+}
+
+TEST_F(Bluetide, HelpAndVersionExitCleanly) {
+    const RunResult help = run("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--headless"), std::string::npos);
+    const RunResult version = run("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_NE(version.output.find("bluetide"), std::string::npos);
+}
+
+TEST_F(Bluetide, AHeadlessRunWritesItsReportAndDump) {
+    const RunResult r = run(bareScene() + " --headless --frames 120 --seed 7 --report " + (dir / "r.json").string() + " --dump " +
+                      (dir / "d.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const bt::Data report = readJson(dir / "r.json");
+    EXPECT_EQ(report.find("frames")->asInt(), 120);
+    EXPECT_EQ(report.find("seed")->asInt(), 7);
+    ASSERT_TRUE(report.find("stored"));
+    ASSERT_TRUE(report.find("log"));
+    EXPECT_TRUE(report.find("log")->find("error"));
+    EXPECT_TRUE(report.find("errors")->isArray());
+
+    const bt::Data dump = readJson(dir / "d.json");
+    bool sawWorld = false, sawHidden = false;
+    for (const bt::Data& o : dump.find("objects")->items()) {
+        if (o.find("path")->asString() == "Main/World") {
+            sawWorld = true;
+            EXPECT_EQ(o.find("position")->items()[2].asDouble(), 3.0);
+        }
+        if (o.find("path")->asString() == "Main/Hidden") {
+            sawHidden = true;
+            EXPECT_FALSE(o.find("activeSelf")->asBool(true));
+        }
+    }
+    EXPECT_TRUE(sawWorld);
+    EXPECT_TRUE(sawHidden);
+}
+
+TEST_F(Bluetide, ARecordedSessionReplaysItsInput) {
+    const std::string script =
+        "{\"frame\":3,\"type\":\"down\",\"x\":100,\"y\":200}\n"
+        "{\"frame\":4,\"type\":\"move\",\"x\":120,\"y\":200}\n"
+        "{\"frame\":5,\"type\":\"up\",\"x\":120,\"y\":200}\n";
+    write(dir / "in.jsonl", script);
+    RunResult r = run(bareScene() + " --headless --frames 10 --input " + (dir / "in.jsonl").string() + " --record " +
+                (dir / "rec.jsonl").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    r = run(bareScene() + " --headless --frames 10 --input " + (dir / "rec.jsonl").string() + " --record " +
+            (dir / "rec2.jsonl").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(bt::readFile(dir / "rec.jsonl"), bt::readFile(dir / "rec2.jsonl"));
+    EXPECT_NE(bt::readFile(dir / "rec.jsonl")->find("\"frame\":4"), std::string::npos);
+}
+
+} // namespace
