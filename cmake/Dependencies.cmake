@@ -34,7 +34,8 @@ target_link_libraries(bt_third_recast INTERFACE ${DETOUR_TILECACHE_LIB} ${DETOUR
   ${DETOUR_LIB} ${RECAST_LIB})
 
 add_library(bt_third_audio INTERFACE)
-target_link_libraries(bt_third_audio INTERFACE SDL2::SDL2 PkgConfig::SDL2_MIXER)
+# stb_vorbis (in libstb) reads Ogg clip lengths without a sound device.
+target_link_libraries(bt_third_audio INTERFACE SDL2::SDL2 PkgConfig::SDL2_MIXER PkgConfig::STB)
 
 add_library(bt_third_gl INTERFACE)
 target_link_libraries(bt_third_gl INTERFACE SDL2::SDL2 PkgConfig::EPOXY PkgConfig::STB)

@@ -1,6 +1,7 @@
 #include "engine/platform/EngineTypes.h"
 
 #include "engine/animation/AnimationTypes.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/HostOverlays.h"
@@ -20,6 +21,7 @@ void registerEngineTypes() {
     registerTweenTypes();
     registerAnimationTypes();
     registerParticleTypes();
+    registerAudioTypes();
     registerUiTypes();
     registerHostTypes();
 }
