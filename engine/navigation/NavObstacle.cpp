@@ -120,9 +120,11 @@ void NavObstacle::stepCarve(float dt, NavTiledMesh& mesh, float agentRadius) {
     }
 
     if (!hasAnchor_ || movedFrom(anchor_, pose)) {
+        // Standing still is seen from one step to a later one, even with no time to wait.
         anchor_ = pose;
         hasAnchor_ = true;
         stillTime_ = 0;
+        if (carveOnlyStationary_) return;
     } else {
         stillTime_ += dt;
     }

@@ -60,8 +60,9 @@ protected:
         }
         return limit;
     }
-    // Lets obstacles take up what changed, then runs until the mesh has every cut.
+    // Lets obstacles see that they stand (two steps), then runs until the mesh has every cut.
     void settleCarving(int limit = 600) {
+        engine->runFrame();
         engine->runFrame();
         runUntil([&] { return world->carvingSettled(); }, limit);
     }
