@@ -12,6 +12,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/EngineTypes.h"
+#include "engine/platform/Host.h"
+#include "engine/platform/HostDesktop.h"
+#include "engine/platform/HostScripted.h"
+#include "engine/platform/Window.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Template.h"
 #include "engine/storage/Folders.h"
@@ -76,6 +80,11 @@ int runGame(const Options& options) {
     bt::registerEngineTypes();
     registerGameTypes();
 
+    // Headless runs answer the host's adverts from the command line; a window gets the
+    // stand-alone desktop host with its overlays.
+    if (options.headless) bt::installHost(std::make_unique<bt::ScriptedHost>(*bt::parseVideoOutcome(options.video)));
+    else bt::installHost(std::make_unique<bt::DesktopHost>());
+
     engine.input().schedule(std::move(script));
     engine.input().setRecording(!options.recordFile.empty());
 
@@ -87,16 +96,20 @@ int runGame(const Options& options) {
         return 1;
     }
 
-    std::int64_t ran = 0;
+    int exitCode = 0;
+    const std::int64_t startFrame = engine.clock().frameCount();
     if (options.headless) {
         const std::int64_t limit = options.frames.value_or(0);
-        while (ran < limit && !engine.quitRequested()) {
-            engine.runFrame();
-            ++ran;
-        }
+        while (engine.clock().frameCount() - startFrame < limit && !engine.quitRequested()) engine.runFrame();
+    } else {
+        bt::WindowOptions wo;
+        wo.maxFrames = options.frames.value_or(0);
+        wo.screenshot = options.screenshotFile;
+        wo.screenshotFrame = options.screenshotFrame;
+        exitCode = bt::runWindowed(engine, wo);
     }
+    const std::int64_t ran = engine.clock().frameCount() - startFrame;
 
-    int exitCode = 0;
     if (!options.recordFile.empty()) {
         std::ofstream out(options.recordFile, std::ios::trunc);
         out << bt::formatInputScript(engine.input().recorded());
