@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -27,8 +28,10 @@ AnchorFrame anchorFrame(const Rect& parent, const Vec2& anchorMin, const Vec2& a
 } // namespace
 
 void RectTransform::awake() {
-    writtenLocal_ = transform().localPosition();
-    rect_ = {-pivot_ * sizeDelta_, sizeDelta_};
+    awoken_ = true;
+    if (object().getComponent<Canvas>()) return;
+    // Placed at once from the fields (a template's own "position" gives way to them).
+    place(parentRect(), scaleAbove());
 }
 
 void RectTransform::setAnchorMin(const Vec2& v) {
@@ -111,6 +114,7 @@ float RectTransform::scaleAbove() const {
 
 void RectTransform::adoptMovedTransform(const Rect& parentRect, float scale) {
     const Vec3& local = transform().localPosition();
+    if (!awoken_) return;
     if (local.x == writtenLocal_.x && local.y == writtenLocal_.y) return;
     const AnchorFrame f = anchorFrame(parentRect, anchorMin_, anchorMax_);
     anchoredPosition_ = xy(local) / scale - (f.min + f.span * pivot_);
@@ -158,6 +162,8 @@ std::array<Vec2, 4> RectTransform::screenCorners() const {
     auto at = [&](float x, float y) { return xy(Vec3(m * Vec4(x, y, 0, 1))); };
     return {at(lo.x, lo.y), at(lo.x, hi.y), at(hi.x, hi.y), at(hi.x, lo.y)};
 }
+
+float RectTransform::screenScale() const { return scale_ * std::abs(transform().lossyScale().y); }
 
 Vec2 RectTransform::screenPointAt(const Vec2& fraction) const {
     const Vec2 local = (rect_.min + fraction * rect_.size) * scale_;

@@ -58,8 +58,12 @@ public:
     // The rectangle in canvas units, relative to the pivot: min = -pivot * size.
     const Rect& rect() const { return rect_; }
     // Screen pixels per canvas unit where this element was last placed (1 outside a canvas);
-    // the renderer sizes text with it.
+    // see screenScale() for sizing text.
     float canvasScale() const { return scale_; }
+    // Screen pixels per canvas unit as drawn: the canvas scale times the transform's own (vertical)
+    // scale, so scaled elements (a popping coin) draw their text larger too. Font sizes are in
+    // canvas units: a label's pixel size is fontSize * screenScale().
+    float screenScale() const;
     // The screen point at a fraction of the rectangle (0,0 lower-left, 1,1 upper-right).
     Vec2 screenPointAt(const Vec2& fraction) const;
     // The rectangle on the screen in pixels (the bounds of the four corners), for the renderer,
@@ -108,6 +112,7 @@ private:
     Rect rect_{{-50, -50}, {100, 100}};
     float scale_ = 1;
     Vec3 writtenLocal_{0, 0, 0}; // the local position this component last wrote (or found at awake)
+    bool awoken_ = false;        // before awake the transform still holds the template's placement
 };
 
 // The RectTransform of a UI object, added when it has none (objects made in code).

@@ -94,6 +94,7 @@ TEST_F(RectLayout, CanvasScalesToOtherWindowSizes) {
         // The corner keeps its place and its size in reference units.
         expectRect(corner.screenRect(), {w - 110 * c.scale, h - 110 * c.scale}, {100 * c.scale, 100 * c.scale}, 1e-2f);
         expectRect(full.screenRect(), {0, 0}, {w, h}, 1e-2f);
+        EXPECT_NEAR(corner.screenScale(), c.scale, 1e-4f); // text on it is sized by this
     }
 }
 
@@ -136,6 +137,25 @@ TEST_F(RectLayout, ElementsMadeOutsideTheCanvasLandWhereTheyAreSet) {
     EXPECT_TRUE(approxEqual(panel->transform().localScale(), {1, 1, 1}));
     EXPECT_TRUE(approxEqual(label->transform().position(), {300, 500, 0}));
     expectRect(label->getComponent<RectTransform>()->screenRect(), {240, 470}, {120, 60});
+}
+
+TEST_F(RectLayout, TemplatePlacesByAnchorsAsSoonAsItIsMade) {
+    // A whole canvas from one template: placed during instantiation, before any frame, and a
+    // template "position" on a UI object gives way to its anchored position.
+    canvasObject->setActive(false);
+    SceneObject* root = instantiate(*templates().parse(R"({"name": "Root", "components": [{"type": "Canvas"}],
+        "children": [{"name": "Bar", "position": [5, 5, 0], "components": [
+            {"type": "RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                 "sizeDelta": [0, 100]}},
+            {"type": "Image"}],
+          "children": [{"name": "Icon", "components": [
+            {"type": "RectTransform", "fields": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
+                                                 "anchoredPosition": [10, 0], "sizeDelta": [40, 40]}}]}]}]})",
+                                                         "Root.json"));
+    expectRect(root->find("Bar")->getComponent<RectTransform>()->screenRect(), {0, 1180}, {720, 100});
+    expectRect(root->find("Bar/Icon")->getComponent<RectTransform>()->screenRect(), {10, 1210}, {40, 40});
+    frames(1);
+    expectRect(root->find("Bar/Icon")->getComponent<RectTransform>()->screenRect(), {10, 1210}, {40, 40});
 }
 
 TEST_F(RectLayout, AnimatedPropertiesMoveAndResize) {
