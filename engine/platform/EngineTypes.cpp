@@ -7,6 +7,7 @@
 #include "engine/platform/HostOverlays.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/particles/ParticleTypes.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneTypes.h"
 #include "engine/tween/TweenTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -23,6 +24,7 @@ void registerEngineTypes() {
     registerParticleTypes();
     registerAudioTypes();
     registerUiTypes();
+    registerRenderTypes();
     registerHostTypes();
 }
 

@@ -1,0 +1,277 @@
+#include "engine/platform/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <iostream>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FrameStepper.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/WindowInput.h"
+#include "engine/render/Gl.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Engine.h"
+
+namespace bt {
+
+namespace {
+
+void requestContext(bool es) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+// A portrait window taller than the screen shrinks to fit, keeping its shape.
+void fitToDisplay(int& width, int& height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0 || usable.w <= 0) return;
+    const double limit = std::min(usable.h * 0.92 / height, usable.w * 0.92 / width);
+    if (limit >= 1.0) return;
+    width = std::max(1, static_cast<int>(std::lround(width * limit)));
+    height = std::max(1, static_cast<int>(std::lround(height * limit)));
+}
+
+} // namespace
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, std::string& error) {
+    if (options.width <= 0 || options.height <= 0) {
+        error = "the window needs a positive size, not " + std::to_string(options.width) + " x " + std::to_string(options.height);
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches arrive once, as touches
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    std::unique_ptr<Window> w(new Window());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->videoStarted_ = true;
+
+    int width = options.width;
+    int height = options.height;
+    if (!hidden) fitToDisplay(width, height);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen && !hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    std::string failures;
+    for (bool es : {false, true}) {
+        requestContext(es);
+        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (!w->window_) {
+            failures += std::string(failures.empty() ? "" : "; ") + (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " window: " + SDL_GetError();
+            continue;
+        }
+        w->context_ = SDL_GL_CreateContext(w->window_);
+        if (w->context_) break;
+        failures += std::string(failures.empty() ? "" : "; ") + (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context: " + SDL_GetError();
+        SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+    }
+    if (!w->context_) {
+        error = "cannot make an OpenGL context (" + failures + ")";
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    // Adaptive sync where the driver has it, else plain vsync.
+    w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    w->refreshSize();
+    log::info("window " + std::to_string(w->drawableWidth_) + " x " + std::to_string(w->drawableHeight_) + " pixels, " +
+              gl::describeContext());
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::refreshSize() {
+    SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    windowWidth_ = std::max(windowWidth_, 1);
+    windowHeight_ = std::max(windowHeight_, 1);
+    drawableWidth_ = std::max(drawableWidth_, 1);
+    drawableHeight_ = std::max(drawableHeight_, 1);
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::toggleFullscreen() {
+    if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log::warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
+    refreshSize();
+}
+
+void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+namespace {
+
+class WindowedRun {
+public:
+    WindowedRun(Engine& engine, const WindowOptions& options, Window& window, Renderer& renderer)
+        : engine_(engine), options_(options), window_(window), renderer_(renderer), stepper_(engine.clock().targetFrameRate()) {}
+
+    int run() {
+        resized();
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        Uint64 last = SDL_GetPerformanceCounter();
+        int measuredFrames = 0;
+        double measuredSeconds = 0;
+        while (!quit_) {
+            pollEvents();
+            if (quit_) break;
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const double elapsed = static_cast<double>(now - last) / frequency;
+            last = now;
+            if (paused()) {
+                stepper_.reset();
+                if (!minimised_) draw();
+                continue;
+            }
+            stepper_.setRate(engine_.clock().targetFrameRate());
+            const int steps = stepper_.advance(elapsed);
+            const auto step = static_cast<float>(stepper_.stepSeconds());
+            for (int i = 0; i < steps && !quit_; ++i) {
+                engine_.runFrame(step);
+                if (engine_.quitRequested()) quit_ = true;
+                if (options_.maxFrames > 0 && engine_.clock().frameCount() >= options_.maxFrames) quit_ = true;
+            }
+            draw();
+            // A swap that does not wait for the display (no vsync, virtual displays) would spin:
+            // then the loop sleeps until the next step is due.
+            if (measuredFrames < 30) {
+                measuredSeconds += elapsed;
+                if (++measuredFrames == 30 && measuredSeconds / 30 < 0.004) window_.setVsyncWorks(false);
+            }
+            if (!window_.vsync()) {
+                const double wait = stepper_.untilNextStep();
+                if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+            }
+        }
+        return 0;
+    }
+
+private:
+    bool paused() const { return minimised_ || !focused_; }
+
+    void resized() {
+        window_.refreshSize();
+        input_.setSizes(window_.windowWidth(), window_.windowHeight(), window_.drawableWidth(), window_.drawableHeight());
+        engine_.setScreenSize(window_.drawableWidth(), window_.drawableHeight());
+    }
+
+    void draw() {
+        renderer_.render(engine_, window_.drawableWidth(), window_.drawableHeight());
+        window_.swap();
+    }
+
+    void setPaused(bool minimised, bool focused) {
+        const bool was = paused();
+        minimised_ = minimised;
+        focused_ = focused;
+        if (!was && paused()) {
+            // A press in progress cannot be finished while away.
+            if (auto up = input_.cancel()) engine_.input().push(*up);
+            log::info("paused: the window is " + std::string(minimised_ ? "minimised" : "not focused"));
+        } else if (was && !paused()) {
+            stepper_.reset();
+            log::info("resumed");
+        }
+    }
+
+    void pollEvents() {
+        SDL_Event e;
+        // While paused, wait for something to happen instead of spinning.
+        bool got = paused() ? SDL_WaitEventTimeout(&e, 100) != 0 : SDL_PollEvent(&e) != 0;
+        while (got) {
+            handle(e);
+            got = SDL_PollEvent(&e) != 0;
+        }
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT: quit_ = true; return;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED: resized(); break;
+            case SDL_WINDOWEVENT_MINIMIZED: setPaused(true, focused_); break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN: setPaused(false, focused_); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: setPaused(minimised_, false); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: setPaused(minimised_, true); break;
+            default: break;
+            }
+            return;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) {
+                quit_ = true;
+                return;
+            }
+            if (e.key.keysym.sym == SDLK_F11) {
+                if (!e.key.repeat) {
+                    window_.toggleFullscreen();
+                    resized();
+                }
+                return;
+            }
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_F11) return;
+            break;
+        default: break;
+        }
+        if (paused()) return;
+        if (auto event = input_.translate(e)) engine_.input().push(std::move(*event));
+    }
+
+    Engine& engine_;
+    const WindowOptions& options_;
+    Window& window_;
+    Renderer& renderer_;
+    FrameStepper stepper_;
+    WindowInput input_;
+    bool quit_ = false;
+    bool minimised_ = false;
+    bool focused_ = true; // virtual displays without a window manager never give the focus
+};
+
+} // namespace
+
+int runWindowed(Engine& engine, const WindowOptions& options) {
+    if (!options.screenshot.empty()) return runScreenshot(engine, options);
+    std::string error;
+    auto window = Window::open(options, false, error);
+    if (!window) {
+        log::error("cannot open the game window: " + error);
+        std::cerr << "bluetide: cannot open the game window: " << error << "\n";
+        return 1;
+    }
+    int code = 0;
+    try {
+        Renderer renderer;
+        code = WindowedRun(engine, options, *window, renderer).run();
+    } catch (const std::exception& e) {
+        log::error(std::string("the renderer failed: ") + e.what());
+        std::cerr << "bluetide: the renderer failed: " << e.what() << "\n";
+        code = 1;
+    }
+    return code;
+}
+
+} // namespace bt

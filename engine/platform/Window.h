@@ -1,0 +1,73 @@
+#pragma once
+// The game's window: a resizable, high-DPI aware window titled "Blue Tide" (portrait 540 x 960
+// by default) with an OpenGL 3.3 core context, falling back to OpenGL ES 3.0. F11 toggles
+// fullscreen; closing the window or Esc quits; the game pauses while the window is minimised
+// or has lost the focus.
+//
+// runWindowed() is the windowed run: the game advances exactly 60 frames per second of wall
+// time (engine.runFrame(1/60) per step, whatever the display's refresh) and is drawn once per
+// display frame. With a screenshot file it instead runs frames as fast as it can, writes frame
+// N as PNG and returns (Screenshot.h).
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace bt {
+
+class Engine;
+
+struct WindowOptions {
+    std::string title = "Blue Tide";
+    // The window's size in screen coordinates (pixels on a normal display); a screenshot has
+    // exactly this many pixels.
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    // Stop after the engine has run this many frames (0: run until the game or the player quits).
+    std::int64_t maxFrames = 0;
+    // When set: write frame `screenshotFrame` (1 or more) as PNG to this file and return.
+    std::filesystem::path screenshot;
+    std::int64_t screenshotFrame = 60;
+};
+
+class Window {
+public:
+    // Opens the window and makes its GL context current; null with `error` saying why.
+    static std::unique_ptr<Window> open(const WindowOptions& options, bool hidden, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* sdl() const { return window_; }
+    // Screen coordinates (mouse positions) and pixels (what GL draws); kept up to date by
+    // refreshSize().
+    int windowWidth() const { return windowWidth_; }
+    int windowHeight() const { return windowHeight_; }
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
+    void refreshSize();
+
+    void toggleFullscreen();
+    bool fullscreen() const;
+    void swap();
+    // True when swaps wait for the display (else the loop paces itself).
+    bool vsync() const { return vsync_; }
+    void setVsyncWorks(bool works) { vsync_ = works; }
+
+private:
+    Window() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool videoStarted_ = false;
+    bool vsync_ = false;
+    int windowWidth_ = 1, windowHeight_ = 1, drawableWidth_ = 1, drawableHeight_ = 1;
+};
+
+// Runs the engine in a window until the game or the player quits. Returns the process exit
+// code: 0, or 1 when no window or GL context could be made (the reason is in the log).
+int runWindowed(Engine& engine, const WindowOptions& options);
+
+} // namespace bt

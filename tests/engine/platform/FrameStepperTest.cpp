@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/platform/FrameStepper.h"
+
+namespace bt {
+namespace {
+
+TEST(FrameStepper, SixtyStepsPerSecondWhateverTheDisplay) {
+    struct Case {
+        const char* what;
+        double refresh; // display frames per second
+        double jitter;  // each frame comes up to this share of its period early or late
+    };
+    const Case cases[] = {
+        {"30 Hz", 30, 0}, {"60 Hz", 60, 0}, {"60 Hz with jitter", 60, 0.1}, {"59.94 Hz", 59.94, 0},
+        {"75 Hz", 75, 0}, {"144 Hz with jitter", 144, 0.2}, {"240 Hz", 240, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameStepper stepper(60);
+        const int frames = static_cast<int>(std::lround(c.refresh * 20)); // 20 seconds
+        long steps = 0;
+        double seconds = 0;
+        int maxPerFrame = 0;
+        for (int i = 0; i < frames; ++i) {
+            const double wobble = c.jitter * ((i * 7919) % 13 - 6) / 6.0; // repeatable, averages to zero
+            const double period = (1.0 + (i % 2 ? wobble : -wobble)) / c.refresh;
+            seconds += period;
+            const int n = stepper.advance(period);
+            steps += n;
+            maxPerFrame = std::max(maxPerFrame, n);
+        }
+        EXPECT_NEAR(static_cast<double>(steps), seconds * 60, 1.0);
+        EXPECT_NEAR(seconds, 20, 0.1);
+        EXPECT_LE(maxPerFrame, static_cast<int>(std::ceil(60 / c.refresh)) + 1);
+    }
+}
+
+TEST(FrameStepper, ASixtyHertzDisplayGetsOneStepEveryFrame) {
+    // Frames that come a hair early or late must not alternate between zero and two steps.
+    FrameStepper stepper(60);
+    for (int i = 0; i < 600; ++i) ASSERT_EQ(stepper.advance((i % 2 ? 1.004 : 0.996) / 60.0), 1) << "frame " << i;
+}
+
+TEST(FrameStepper, DropsAStallInsteadOfRacingThroughIt) {
+    FrameStepper stepper(60, 5);
+    EXPECT_EQ(stepper.advance(3.0), 5); // three seconds in a debugger
+    EXPECT_EQ(stepper.advance(1.0 / 60), 1) << "the backlog is gone";
+    stepper.reset();
+    EXPECT_EQ(stepper.advance(0.5 / 60), 0);
+    EXPECT_NEAR(stepper.untilNextStep(), 0.5 / 60, 1e-9);
+}
+
+} // namespace
+} // namespace bt

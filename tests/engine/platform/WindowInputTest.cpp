@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "engine/platform/WindowInput.h"
+
+namespace bt {
+namespace {
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.which = 0;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.button = button;
+        e.button.which = 0;
+    }
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+class WindowInputTest : public ::testing::Test {
+protected:
+    // A 540 x 960 window on a display of two pixels per point.
+    void SetUp() override { input.setSizes(540, 960, 1080, 1920); }
+    WindowInput input;
+};
+
+TEST_F(WindowInputTest, MousePressesBecomePointerEventsInPixelsFromTheBottom) {
+    auto down = input.translate(mouse(SDL_MOUSEBUTTONDOWN, 100, 900));
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->type, InputEvent::Type::Down);
+    EXPECT_EQ(down->position, Vec2(200, 120));
+    auto move = input.translate(mouse(SDL_MOUSEMOTION, 110, 800));
+    ASSERT_TRUE(move);
+    EXPECT_EQ(move->type, InputEvent::Type::Move);
+    EXPECT_EQ(move->position, Vec2(220, 320));
+    auto up = input.translate(mouse(SDL_MOUSEBUTTONUP, 110, 800));
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->type, InputEvent::Type::Up);
+
+    EXPECT_FALSE(input.translate(mouse(SDL_MOUSEMOTION, 10, 10))) << "moves without a press are not drags";
+    EXPECT_FALSE(input.translate(mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT)));
+}
+
+TEST_F(WindowInputTest, OnePointerAtATime) {
+    auto down = input.translate(finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f));
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->position, Vec2(270, 480));
+    EXPECT_FALSE(input.translate(finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f))) << "a second finger";
+    EXPECT_FALSE(input.translate(finger(SDL_FINGERMOTION, 8, 0.6f, 0.5f)));
+    EXPECT_FALSE(input.translate(finger(SDL_FINGERUP, 8, 0.6f, 0.5f)));
+    EXPECT_FALSE(input.translate(mouse(SDL_MOUSEBUTTONDOWN, 5, 5))) << "the mouse during a touch";
+    auto move = input.translate(finger(SDL_FINGERMOTION, 7, 0.5f, 0.75f));
+    ASSERT_TRUE(move);
+    EXPECT_EQ(move->position, Vec2(540, 480));
+    ASSERT_TRUE(input.translate(finger(SDL_FINGERUP, 7, 0.5f, 0.75f)));
+    // The next touch, by any finger, is followed again.
+    ASSERT_TRUE(input.translate(finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f)));
+    // Losing the focus ends it where it last was.
+    auto cancelled = input.cancel();
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->type, InputEvent::Type::Up);
+    EXPECT_EQ(cancelled->position, Vec2(540, 960));
+    EXPECT_FALSE(input.cancel());
+}
+
+TEST_F(WindowInputTest, KeysKeepTheirNamesAndIgnoreRepeats) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_LEFT;
+    auto left = input.translate(e);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->type, InputEvent::Type::Key);
+    EXPECT_EQ(left->key, "Left");
+    EXPECT_TRUE(left->down);
+    e.key.repeat = 1;
+    EXPECT_FALSE(input.translate(e));
+    e.type = SDL_KEYUP;
+    e.key.repeat = 0;
+    e.key.keysym.sym = SDLK_SPACE;
+    auto space = input.translate(e);
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->key, "Space");
+    EXPECT_FALSE(space->down);
+}
+
+} // namespace
+} // namespace bt
