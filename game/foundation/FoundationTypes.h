@@ -1,0 +1,3 @@
+#pragma once
+// Registers Login and ConstVal with their designer fields.
+void registerFoundationTypes();

@@ -1,0 +1,3 @@
+#pragma once
+// Registers Level (with its LevelType names) and LevelManager.
+void registerLevelTypes();

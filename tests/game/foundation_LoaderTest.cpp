@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Template.h"
+#include "game/foundation/ConstVal.h"
+#include "engine/audio/AudioTypes.h"
+#include "game/foundation/Loader.h"
+#include "tests/game/foundation_GameFixture.h"
+
+namespace {
+
+class Loading : public game::test::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        bt::registerAudioTypes();
+    }
+};
+
+std::string errorOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST_F(Loading, MissingTemplatesAndSpritesAreErrorsWithTheirPath) {
+    EXPECT_EQ(errorOf([] { Loader::Template("levels/Level9"); }), "加载预制体路径不存在：levels/Level9");
+    EXPECT_EQ(errorOf([] { Loader::Sprite("ui/NoSuchSprite"); }), "加载图片路径不存在：ui/NoSuchSprite");
+    EXPECT_NE(Loader::Template("game/foundation/FastConstants"), nullptr);
+}
+
+TEST_F(Loading, MissingClipsAndMaterialsAreNullWithoutAMessage) {
+    bt::log::clearCaptured();
+    EXPECT_EQ(Loader::AudioClip("audio/NoSuchSound"), nullptr);
+    EXPECT_EQ(Loader::Material("materials/NoSuchMaterial"), nullptr);
+    EXPECT_TRUE(bt::log::captured().empty());
+}
+
+class Constants : public game::test::GameFixture {};
+
+TEST_F(Constants, DefaultsAndTheForwardStep) {
+    bt::SceneObject* o = scene().createObject("Constants");
+    auto* c = o->addComponent<ConstVal>();
+    EXPECT_EQ(ConstVal::Instance.get(), c);
+    EXPECT_EQ(c->Speed(), bt::Vec3(0, 0, 0.05f));
+    EXPECT_EQ(c->QueueTime, 300);
+    EXPECT_FLOAT_EQ(c->ReQueueSpace, 0.7f);
+    EXPECT_EQ(c->MaxKillCount, 10);
+    EXPECT_EQ(c->CameraPosition, bt::Vec3(0, 0, 0));
+}
+
+TEST_F(Constants, SceneValuesSetTheStepWhenCreated) {
+    bt::SceneObject* o = bt::instantiate("game/foundation/FastConstants");
+    auto* c = o->getComponent<ConstVal>();
+    EXPECT_EQ(ConstVal::Instance.get(), c);
+    EXPECT_TRUE(bt::approxEqual(c->Speed(), {0, 0, 0.1f}));
+    EXPECT_EQ(c->CameraPosition, bt::Vec3(0, 9, -12));
+    c->ScaleSpeed();
+    EXPECT_TRUE(bt::approxEqual(c->Speed(), {0, 0, 0.2f}));
+}
+
+} // namespace
