@@ -26,7 +26,7 @@ void NavSurface::setCenter(const Vec3& center) {
 }
 
 void NavSurface::changed() {
-    if (world_) world_->markDirty();
+    if (world_) world_->changed(*this);
 }
 
 void NavSurface::onEnable() {

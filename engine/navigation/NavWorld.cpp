@@ -53,6 +53,10 @@ void NavWorld::attach(NavSurface& s) {
     if (inScope(s)) dirty_ = true;
 }
 
+void NavWorld::changed(NavSurface& s) {
+    if (inScope(s)) dirty_ = true;
+}
+
 void NavWorld::detach(NavSurface& s) {
     auto it = std::find(surfaces_.begin(), surfaces_.end(), &s);
     if (it != surfaces_.end()) surfaces_.erase(it);
@@ -142,7 +146,15 @@ bool NavWorld::rebuild() {
     NavBuildOutput built;
     std::string error;
     auto mesh = std::make_unique<NavTiledMesh>();
-    if (!buildNavLayers(geometry, settings_, built, error) || !mesh->init(std::move(built), settings_, error)) {
+    if (!buildNavLayers(geometry, settings_, built, error)) {
+        log::error("navigation: the mesh was not built: " + error);
+        return false;
+    }
+    if (built.layers.empty()) {
+        log::warning("navigation: the surfaces leave nothing to walk on once agentRadius is kept off their edges");
+        return true;
+    }
+    if (!mesh->init(std::move(built), settings_, error)) {
         log::error("navigation: the mesh was not built: " + error);
         return false;
     }

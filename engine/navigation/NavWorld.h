@@ -82,12 +82,12 @@ private:
     friend class NavSurface;
 
     void attach(NavSurface& s);
+    void changed(NavSurface& s);
     void detach(NavSurface& s);
     void attach(NavAgent& a);
     void detach(NavAgent& a);
     void attach(NavObstacle& o);
     void detach(NavObstacle& o);
-    void markDirty() { dirty_ = true; }
     bool inScope(const NavSurface& s) const;
     bool rebuild();
     void dropMesh();
