@@ -24,7 +24,7 @@ fs::path benchFolder() {
     return dir;
 }
 
-void runWrites(benchmark::State& state, bt::JournalMode journal) {
+void runWrites(benchmark::State& state, bt::JournalMode journal, bool saveAfterEach = false) {
     bt::log::setConsoleLevel(bt::log::Level::Error);
     const fs::path dir = benchFolder();
     std::vector<double> samples;
@@ -34,7 +34,8 @@ void runWrites(benchmark::State& state, bt::JournalMode journal) {
         int gold = 0;
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
-            const bool ok = store.set("gold", ++gold);
+            bool ok = store.set("gold", ++gold);
+            if (saveAfterEach) ok = store.save() && ok;
             const auto end = std::chrono::steady_clock::now();
             if (!ok) state.SkipWithError("settings write failed");
             samples.push_back(std::chrono::duration<double, std::milli>(end - start).count());
@@ -51,8 +52,11 @@ void runWrites(benchmark::State& state, bt::JournalMode journal) {
 
 void BM_SettingsWrite(benchmark::State& state) { runWrites(state, bt::JournalMode::Wal); }
 void BM_SettingsWrite_RollbackJournal(benchmark::State& state) { runWrites(state, bt::JournalMode::Rollback); }
+// What the game's storage layer does: a write, then an explicit save.
+void BM_SettingsWriteAndSave(benchmark::State& state) { runWrites(state, bt::JournalMode::Wal, true); }
 
 } // namespace
 
 BENCHMARK(BM_SettingsWrite)->Unit(benchmark::kMillisecond)->Iterations(500);
 BENCHMARK(BM_SettingsWrite_RollbackJournal)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_SettingsWriteAndSave)->Unit(benchmark::kMillisecond)->Iterations(500);

@@ -230,6 +230,7 @@ bool SettingsStore::write(Statement& statement, std::string_view what, std::stri
     const int rc = statement.step();
     statement.reset();
     if (rc == SQLITE_DONE) return true;
+    writeFailed_ = true;
     return reportFailure(what, key);
 }
 
@@ -282,11 +283,9 @@ bool SettingsStore::deleteAll() {
 }
 
 bool SettingsStore::save() {
-    if (!db_) return reportFailure("save", "");
-    if (persistent_ && journal_ == JournalMode::Wal &&
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
-        return reportFailure("save", "");
-    return true;
+    const bool ok = db_ && !writeFailed_;
+    writeFailed_ = false;
+    return ok;
 }
 
 } // namespace bt

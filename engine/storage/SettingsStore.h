@@ -66,8 +66,10 @@ public:
     bool deleteKey(std::string_view key);
     bool deleteAll();
 
-    // Writes are durable already; this also folds the write-ahead log into the main file.
-    // True when the store is healthy.
+    // Writes are durable when they return, so there is nothing left to write here (folding the
+    // write-ahead log into the main file on every save would triple the cost of each write;
+    // SQLite folds it every 1000 pages and on close). True when every write since the last
+    // save() reached the disk; a failed one (already logged) makes it false once.
     bool save();
     bool flush() { return save(); }
 
@@ -82,6 +84,7 @@ private:
     JournalMode journal_;
     sqlite3* db_ = nullptr;
     bool persistent_ = false;
+    bool writeFailed_ = false;
     std::filesystem::path setAside_;
     struct Statements;
     Statements* statements_ = nullptr;

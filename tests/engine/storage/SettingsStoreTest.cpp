@@ -244,5 +244,22 @@ TEST_F(DamagedSettingsTest, ABusyFileIsNotMistakenForADamagedOne) {
     EXPECT_EQ(store.getInt("gold"), 900);
 }
 
+TEST_F(DamagedSettingsTest, AWriteThatCannotCommitIsReportedAndKeepsTheOldValue) {
+    const fs::path file = dir / "settings.db";
+    SettingsStore store(file);
+    ASSERT_TRUE(store.set("gold", 10));
+    EXPECT_TRUE(store.save());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(store.set("gold", 20));
+    EXPECT_TRUE(logged(log::Level::Error, "cannot write \"gold\""));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(store.getInt("gold"), 10);
+    EXPECT_FALSE(store.save()); // the failed write is reported once
+    EXPECT_TRUE(store.save());
+}
+
 } // namespace
 } // namespace bt::test
