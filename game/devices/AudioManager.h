@@ -8,14 +8,14 @@
 #include <functional>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
+#include "engine/scene/SceneObject.h"
 
 namespace bt {
-class AudioSource;
 class Camera;
-class SceneObject;
-} // namespace bt
+}
 
 class AudioManager {
 public:
