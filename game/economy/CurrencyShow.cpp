@@ -16,8 +16,8 @@ void CurrencyShow::start() {
 // A display that goes away takes its handlers with it, so the lists do not grow.
 void CurrencyShow::onDestroy() {
     if (!subscribed) return;
-    for (const char* key : {"gold", "diamond"}) {
-        auto it = Currency::Currencys.find(key);
+    for (const std::string* key : {&StorageKey::gold, &StorageKey::diamond}) {
+        auto it = Currency::Currencys.find(*key);
         if (it == Currency::Currencys.end()) continue;
         it->second.Update.remove(this, &CurrencyShow::updateGold);
         it->second.Update.remove(this, &CurrencyShow::updateDiamond);

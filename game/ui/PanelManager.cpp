@@ -3,6 +3,7 @@
 #include "engine/core/Data.h"
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 
 #include "game/foundation/Loader.h"
@@ -64,8 +65,17 @@ Panel* PanelManager::open(const PanelRes& res, const PanelArgs& list) {
     auto tpl = Loader::Template(res.url);
     bt::SceneObject* made = bt::instantiate(*tpl);
     Panel* panel = made->getComponent<Panel>();
-    if (panel) panel->onOpen(list);
-    else bt::log::warning("PanelManager: panel template \"" + res.url + "\" has no Panel behaviour on its root");
+    if (panel) {
+        // A panel that fails its first opening is not kept half-made; the next Open tries again.
+        try {
+            panel->onOpen(list);
+        } catch (...) {
+            made->scene().destroy(made);
+            throw;
+        }
+    } else {
+        bt::log::warning("PanelManager: panel template \"" + res.url + "\" has no Panel behaviour on its root");
+    }
     made->setParent(panelParent.get(), true);
     made->setAsLastSibling();
     // A root left behind by a destroyed panel is replaced, so the entry stays unique.

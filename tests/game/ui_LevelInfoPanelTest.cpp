@@ -15,6 +15,7 @@ using storage::SimpleStorage;
 
 const PanelRes emptyStrip{"panels/LevelInfoEmpty"};
 const PanelRes stripOfThree{"panels/LevelInfoThree"};
+const PanelRes brokenStrip{"panels/LevelInfoBroken"};
 
 class LevelInfoPanelTest : public PanelFixture {
 protected:
@@ -79,6 +80,21 @@ TEST_F(LevelInfoPanelTest, ClosingKeepsTheCellsAsTheyAre) {
     PanelManager::Close(PanelsRes::LevelInfoPanel);
     EXPECT_FALSE(panel->object().activeSelf());
     EXPECT_EQ(strip(*panel), "1* 2 3 4 5");
+}
+
+TEST_F(LevelInfoPanelTest, AMissingCellTemplateFailsTheOpeningAndLeavesNothingBehind) {
+    const std::size_t before = scene().rootCount();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            open(brokenStrip);
+            FAIL() << "opened without its cells";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "加载预制体路径不存在：panels/NoSuchCell");
+        }
+        EXPECT_EQ(PanelManager::Instance->find(brokenStrip), nullptr);
+        frames(1);
+        EXPECT_EQ(scene().rootCount(), before);
+    }
 }
 
 } // namespace
