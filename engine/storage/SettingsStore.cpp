@@ -127,8 +127,7 @@ SettingsStore::SettingsStore(fs::path file, JournalMode journal) : file_(std::mo
 SettingsStore::~SettingsStore() { close(); }
 
 void SettingsStore::close() {
-    delete statements_;
-    statements_ = nullptr;
+    statements_.reset();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -169,7 +168,7 @@ bool SettingsStore::open(const fs::path& target, std::string& failure, int& code
         return false;
     }
 
-    statements_ = new Statements();
+    statements_ = std::make_unique<Statements>();
     if (!statements_->select.prepare(db_, "SELECT value FROM settings WHERE key = ?1") ||
         !statements_->upsert.prepare(db_, "INSERT INTO settings (key, value) VALUES (?1, ?2) "
                                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value") ||

@@ -12,6 +12,7 @@
 //
 // Keys and values are always bound as parameters, never spliced into SQL.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,6 @@
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace bt {
 
@@ -87,7 +87,7 @@ private:
     bool writeFailed_ = false;
     std::filesystem::path setAside_;
     struct Statements;
-    Statements* statements_ = nullptr;
+    std::unique_ptr<Statements> statements_;
 };
 
 } // namespace bt
