@@ -7,8 +7,8 @@ void BoxCollider::setSize(const Vec3& size) {
     shapeChanged();
 }
 
-WorldShape BoxCollider::computeWorldShape(const Mat4& localToWorld) const {
-    const ShapePlacement p = placeShape(localToWorld, center());
+WorldShape BoxCollider::computeWorldShape(const Transform& transform) const {
+    const ShapePlacement p = placeShape(transform.localToWorld(), center());
     // A parent with uneven scale under a rotation skews the axes; the box keeps them square.
     Vec3 axes[3] = {p.axis[0], p.axis[1], p.axis[2]};
     axes[1] = axes[1] - axes[0] * glm::dot(axes[0], axes[1]);

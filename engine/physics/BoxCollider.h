@@ -10,7 +10,7 @@ public:
     void setSize(const Vec3& size);
 
 protected:
-    WorldShape computeWorldShape(const Mat4& localToWorld) const override;
+    WorldShape computeWorldShape(const Transform& transform) const override;
 
 private:
     friend void registerPhysicsTypes();

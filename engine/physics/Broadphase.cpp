@@ -27,11 +27,49 @@ bool exactOverlap(const BroadProxy& a, const BroadProxy& b) { return shapesOverl
 } // namespace
 
 std::uint32_t Broadphase::bucketOf(std::int32_t cx, std::int32_t cz) const {
+    if (dense_) {
+        const std::int32_t x = cx - denseX0_;
+        const std::int32_t z = cz - denseZ0_;
+        if (x < 0 || z < 0 || x >= denseNx_ || z >= denseNz_) return kNoBucket;
+        return static_cast<std::uint32_t>(z * denseNx_ + x);
+    }
     std::uint32_t h = static_cast<std::uint32_t>(cx) * 0x9E3779B1u + static_cast<std::uint32_t>(cz) * 0x85EBCA77u;
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 13;
     return h & bucketMask_;
+}
+
+Broadphase::Entry Broadphase::entryOf(const BroadProxy& p, std::uint32_t index, std::int32_t cx, std::int32_t cz) {
+    Entry e;
+    e.sphere = p.shape->kind == ShapeKind::Sphere;
+    if (e.sphere) {
+        e.center = p.shape->center;
+        e.half = Vec3(p.shape->radius);
+    } else {
+        e.center = (p.bounds.min + p.bounds.max) * 0.5f;
+        e.half = (p.bounds.max - p.bounds.min) * 0.5f;
+    }
+    e.cx = cx;
+    e.cz = cz;
+    e.proxy = index;
+    e.layerBit = p.layerBit;
+    e.meetMask = p.meetMask;
+    e.trigger = p.trigger;
+    e.owner = p.owner;
+    return e;
+}
+
+// The full test for two grid entries. Spheres against spheres (a crowd of fighters) take the
+// branch-free road: the outcome of each test is as good as random, and a mispredicted branch
+// costs more than the test.
+inline bool Broadphase::entriesMeet(const Entry& a, const Entry& b, const std::vector<BroadProxy>& proxies) {
+    const bool filters = (a.trigger | b.trigger) & ((a.meetMask & b.layerBit) != 0) & (a.owner != b.owner);
+    const Vec3 v = a.center - b.center;
+    const Vec3 reach = a.half + b.half;
+    if (a.sphere & b.sphere) return filters & (glm::dot(v, v) <= reach.x * reach.x);
+    if (!filters || std::abs(v.x) > reach.x || std::abs(v.z) > reach.z || std::abs(v.y) > reach.y) return false;
+    return exactOverlap(proxies[a.proxy], proxies[b.proxy]);
 }
 
 void Broadphase::chooseCellSize(const std::vector<BroadProxy>& proxies) {
@@ -45,18 +83,33 @@ void Broadphase::chooseCellSize(const std::vector<BroadProxy>& proxies) {
 }
 
 void Broadphase::fillGrid(const std::vector<BroadProxy>& proxies) {
-    std::uint32_t buckets = 64;
-    while (buckets < 2 * small_.size()) buckets <<= 1;
-    bucketMask_ = buckets - 1;
-    bucketStart_.assign(buckets, 0);
     cellX_.resize(small_.size());
     cellZ_.resize(small_.size());
+    std::int64_t x0 = INT32_MAX, x1 = INT32_MIN, z0 = INT32_MAX, z1 = INT32_MIN;
     for (std::size_t s = 0; s < small_.size(); ++s) {
         const Aabb& b = proxies[small_[s]].bounds;
         cellX_[s] = cellCoord((b.min.x + b.max.x) * 0.5f, invCell_);
         cellZ_[s] = cellCoord((b.min.z + b.max.z) * 0.5f, invCell_);
-        ++bucketStart_[bucketOf(cellX_[s], cellZ_[s])];
+        x0 = std::min<std::int64_t>(x0, cellX_[s]);
+        x1 = std::max<std::int64_t>(x1, cellX_[s]);
+        z0 = std::min<std::int64_t>(z0, cellZ_[s]);
+        z1 = std::max<std::int64_t>(z1, cellZ_[s]);
     }
+    const std::int64_t denseCells = small_.empty() ? 0 : (x1 - x0 + 1) * (z1 - z0 + 1);
+    dense_ = !small_.empty() && denseCells <= std::max<std::int64_t>(4096, 4 * static_cast<std::int64_t>(small_.size()));
+    if (dense_) {
+        denseX0_ = static_cast<std::int32_t>(x0);
+        denseZ0_ = static_cast<std::int32_t>(z0);
+        denseNx_ = static_cast<std::int32_t>(x1 - x0 + 1);
+        denseNz_ = static_cast<std::int32_t>(z1 - z0 + 1);
+        buckets_ = static_cast<std::uint32_t>(denseCells);
+    } else {
+        buckets_ = 64;
+        while (buckets_ < 2 * small_.size()) buckets_ <<= 1;
+        bucketMask_ = buckets_ - 1;
+    }
+    bucketStart_.assign(buckets_, 0);
+    for (std::size_t s = 0; s < small_.size(); ++s) ++bucketStart_[bucketOf(cellX_[s], cellZ_[s])];
     // Counting sort: bucket h ends up as [h ? start[h - 1] : 0, start[h]), each in proxy order.
     std::uint32_t sum = 0;
     for (std::uint32_t& start : bucketStart_) {
@@ -67,34 +120,92 @@ void Broadphase::fillGrid(const std::vector<BroadProxy>& proxies) {
     entries_.resize(small_.size());
     for (std::size_t s = 0; s < small_.size(); ++s) {
         const std::uint32_t h = bucketOf(cellX_[s], cellZ_[s]);
-        entries_[bucketStart_[h]++] = Entry{proxies[small_[s]].bounds, cellX_[s], cellZ_[s], small_[s]};
+        entries_[bucketStart_[h]++] = entryOf(proxies[small_[s]], small_[s], cellX_[s], cellZ_[s]);
     }
 }
 
 void Broadphase::smallPairs(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out) {
-    for (std::size_t s = 0; s < small_.size(); ++s) {
-        const std::uint32_t self = small_[s];
-        const BroadProxy& p = proxies[self];
-        const std::int32_t cx = cellX_[s];
-        const std::int32_t cz = cellZ_[s];
-        partners_.clear();
-        for (std::int32_t dz = -1; dz <= 1; ++dz)
-            for (std::int32_t dx = -1; dx <= 1; ++dx) {
-                const std::int32_t x = cx + dx;
-                const std::int32_t z = cz + dz;
-                const std::uint32_t h = bucketOf(x, z);
-                const std::uint32_t begin = h ? bucketStart_[h - 1] : 0;
-                // Entries are in proxy order: the ones after `self` come last.
-                for (std::uint32_t k = bucketStart_[h]; k > begin; --k) {
-                    const Entry& e = entries_[k - 1];
-                    if (e.proxy <= self) break;
-                    if (e.cx != x || e.cz != z || !e.bounds.overlaps(p.bounds)) continue;
-                    const BroadProxy& q = proxies[e.proxy];
-                    if (proxiesMayMeet(p, q) && exactOverlap(p, q)) partners_.push_back(e.proxy);
+    std::size_t count = 0;
+    auto range = [this](std::uint32_t h) { return std::pair<std::uint32_t, std::uint32_t>(h ? bucketStart_[h - 1] : 0, bucketStart_[h]); };
+    // Every candidate is written and kept only if it meets: no branch on the outcome.
+    auto against = [&](const Entry& me, std::uint32_t begin, std::uint32_t end) {
+        if (begin >= end) return;
+        if (found_.size() < count + (end - begin)) found_.resize(std::max<std::size_t>(1024, 2 * (count + end - begin)));
+        for (std::uint32_t m = begin; m < end; ++m) {
+            found_[count] = {me.proxy, entries_[m].proxy};
+            count += entriesMeet(me, entries_[m], proxies);
+        }
+    };
+    if (dense_) {
+        // Each cell meets itself, its right neighbour and the three cells of the row ahead, which
+        // lie side by side in the table.
+        for (std::int32_t z = 0; z < denseNz_; ++z)
+            for (std::int32_t x = 0; x < denseNx_; ++x) {
+                const auto h = static_cast<std::uint32_t>(z * denseNx_ + x);
+                const auto [begin, end] = range(h);
+                if (begin == end) continue;
+                const std::uint32_t rightEnd = x + 1 < denseNx_ ? bucketStart_[h + 1] : end;
+                std::uint32_t aheadBegin = 0;
+                std::uint32_t aheadEnd = 0;
+                if (z + 1 < denseNz_) {
+                    const std::uint32_t first = h + static_cast<std::uint32_t>(denseNx_) - (x > 0 ? 1 : 0);
+                    const std::uint32_t last = h + static_cast<std::uint32_t>(denseNx_) + (x + 1 < denseNx_ ? 1 : 0);
+                    aheadBegin = range(first).first;
+                    aheadEnd = bucketStart_[last];
+                }
+                for (std::uint32_t k = begin; k < end; ++k) {
+                    const Entry& me = entries_[k];
+                    against(me, k + 1, rightEnd); // the rest of this cell, then the right one
+                    against(me, aheadBegin, aheadEnd);
                 }
             }
-        std::sort(partners_.begin(), partners_.end());
-        for (std::uint32_t q : partners_) out.push_back(pairKey(p.id, proxies[q].id));
+    } else {
+        // Hashed cells: the cell itself (later entries only) and four of the eight neighbours.
+        static constexpr std::int32_t kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        for (std::uint32_t h = 0; h < buckets_; ++h) {
+            const auto [begin, end] = range(h);
+            for (std::uint32_t k = begin; k < end; ++k) {
+                const Entry& me = entries_[k];
+                for (std::uint32_t m = k + 1; m < end; ++m) {
+                    const Entry& e = entries_[m];
+                    if (e.cx == me.cx && e.cz == me.cz && entriesMeet(me, e, proxies)) {
+                        if (found_.size() <= count) found_.resize(std::max<std::size_t>(1024, 2 * count));
+                        found_[count++] = {me.proxy, e.proxy};
+                    }
+                }
+                for (const auto& step : kForward) {
+                    const std::int32_t x = me.cx + step[0];
+                    const std::int32_t z = me.cz + step[1];
+                    const auto [nb, ne] = range(bucketOf(x, z));
+                    for (std::uint32_t m = nb; m < ne; ++m) {
+                        const Entry& e = entries_[m];
+                        if (e.cx == x && e.cz == z && entriesMeet(me, e, proxies)) {
+                            if (found_.size() <= count) found_.resize(std::max<std::size_t>(1024, 2 * count));
+                            found_[count++] = {me.proxy, e.proxy};
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // Order: counting sort by the lower proxy, then each one's few partners.
+    found_.resize(count);
+    lowStart_.assign(proxies.size() + 1, 0);
+    for (auto& [a, b] : found_) {
+        if (a > b) std::swap(a, b);
+        ++lowStart_[a + 1];
+    }
+    for (std::size_t i = 1; i < lowStart_.size(); ++i) lowStart_[i] += lowStart_[i - 1];
+    highs_.resize(found_.size());
+    for (const auto& [a, b] : found_) highs_[lowStart_[a]++] = b;
+    // lowStart_[i] is now where proxy i's partners end.
+    std::uint32_t begin = 0;
+    for (std::uint32_t i = 0; i < proxies.size(); ++i) {
+        const std::uint32_t end = lowStart_[i];
+        for (std::uint32_t k = begin + 1; k < end; ++k) // insertion sort: a handful each
+            for (std::uint32_t m = k; m > begin && highs_[m - 1] > highs_[m]; --m) std::swap(highs_[m - 1], highs_[m]);
+        for (std::uint32_t k = begin; k < end; ++k) out.push_back(pairKey(proxies[i].id, proxies[highs_[k]].id));
+        begin = end;
     }
 }
 
@@ -108,10 +219,17 @@ void Broadphase::largePairs(const std::vector<BroadProxy>& proxies) {
                 largeKeys_.push_back(pairKey(p.id, q.id));
         };
         // A small body that overlaps has its centre within half a cell of the bounds.
-        const std::int32_t x0 = cellCoord(p.bounds.min.x - half, invCell_);
-        const std::int32_t x1 = cellCoord(p.bounds.max.x + half, invCell_);
-        const std::int32_t z0 = cellCoord(p.bounds.min.z - half, invCell_);
-        const std::int32_t z1 = cellCoord(p.bounds.max.z + half, invCell_);
+        std::int32_t x0 = cellCoord(p.bounds.min.x - half, invCell_);
+        std::int32_t x1 = cellCoord(p.bounds.max.x + half, invCell_);
+        std::int32_t z0 = cellCoord(p.bounds.min.z - half, invCell_);
+        std::int32_t z1 = cellCoord(p.bounds.max.z + half, invCell_);
+        if (dense_) { // only the occupied cells can hold anyone
+            x0 = std::max(x0, denseX0_);
+            x1 = std::min(x1, denseX0_ + denseNx_ - 1);
+            z0 = std::max(z0, denseZ0_);
+            z1 = std::min(z1, denseZ0_ + denseNz_ - 1);
+            if (x0 > x1 || z0 > z1) continue;
+        }
         const double cells = (double(x1) - x0 + 1) * (double(z1) - z0 + 1);
         if (cells > double(small_.size())) {
             for (std::uint32_t s : small_) test(s);
@@ -120,6 +238,7 @@ void Broadphase::largePairs(const std::vector<BroadProxy>& proxies) {
         for (std::int32_t z = z0; z <= z1; ++z)
             for (std::int32_t x = x0; x <= x1; ++x) {
                 const std::uint32_t h = bucketOf(x, z);
+                if (h == kNoBucket) continue;
                 const std::uint32_t begin = h ? bucketStart_[h - 1] : 0;
                 for (std::uint32_t k = begin; k < bucketStart_[h]; ++k)
                     if (entries_[k].cx == x && entries_[k].cz == z) test(entries_[k].proxy);

@@ -3,8 +3,11 @@
 // on a long, narrow track.
 //
 // The bodies that make up most of the set (all up to the 90th percentile of footprint) go into a
-// uniform grid over x and z with cells as wide as the largest of them, hashed into a table rebuilt
-// by counting sort each call; each such body looks at its own and the eight neighbouring cells.
+// uniform grid over x and z with cells as wide as the largest of them, rebuilt by counting sort
+// each call: a dense row-major table over the cells they occupy (neighbours sit side by side in
+// memory), or, when they are spread too thinly for that, a hash of the cells; each such body meets the rest of its own cell and four of its eight
+// neighbours (the other four meet it from their side), so every pair is tested once. A counting
+// sort by the lower proxy then puts the pairs in order.
 // The few larger ones (gates, walls, long triggers) look up the cells they cover, and meet each
 // other by a sweep along z. Buffers are kept between calls, so a step allocates nothing once the
 // sizes have settled.
@@ -46,20 +49,35 @@ public:
     float cellSize() const { return cellSize_; }
 
 private:
+    // What the pair loop needs of a small proxy, in one cache line: spheres (the usual fighter)
+    // are tested exactly from here without touching the shape.
     struct Entry {
-        Aabb bounds;
+        Vec3 center;
+        Vec3 half; // half size of the bounds; a sphere's radius in each
         std::int32_t cx, cz;
         std::uint32_t proxy;
+        std::uint32_t layerBit;
+        std::uint32_t meetMask;
+        bool trigger;
+        bool sphere;
+        const void* owner;
     };
+    static Entry entryOf(const BroadProxy& p, std::uint32_t index, std::int32_t cx, std::int32_t cz);
+    static bool entriesMeet(const Entry& a, const Entry& b, const std::vector<BroadProxy>& proxies);
     void chooseCellSize(const std::vector<BroadProxy>& proxies);
     void fillGrid(const std::vector<BroadProxy>& proxies);
     void smallPairs(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out);
     void largePairs(const std::vector<BroadProxy>& proxies);
+    static constexpr std::uint32_t kNoBucket = 0xffffffffu;
+    // The bucket of a cell; kNoBucket for a cell outside a dense table (so it is empty).
     std::uint32_t bucketOf(std::int32_t cx, std::int32_t cz) const;
 
     float cellSize_ = 1;
     float invCell_ = 1;
     std::uint32_t bucketMask_ = 0;
+    std::uint32_t buckets_ = 0;
+    bool dense_ = false;
+    std::int32_t denseX0_ = 0, denseZ0_ = 0, denseNx_ = 0, denseNz_ = 0;
     std::vector<float> footprints_;
     std::vector<std::uint32_t> small_;
     std::vector<std::uint32_t> large_;
@@ -67,7 +85,9 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::int32_t> cellX_;
     std::vector<std::int32_t> cellZ_;
-    std::vector<std::uint32_t> partners_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> found_;
+    std::vector<std::uint32_t> lowStart_;
+    std::vector<std::uint32_t> highs_;
     std::vector<std::uint64_t> largeKeys_;
     std::vector<std::uint64_t> merged_;
 };

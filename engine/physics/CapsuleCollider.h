@@ -17,7 +17,7 @@ public:
     void setDirection(CapsuleDirection direction);
 
 protected:
-    WorldShape computeWorldShape(const Mat4& localToWorld) const override;
+    WorldShape computeWorldShape(const Transform& transform) const override;
     void checkFields() override;
 
 private:

@@ -24,7 +24,7 @@ void Collider::setCenter(const Vec3& center) {
 
 Rigidbody* Collider::attachedRigidbody() const { return object().getComponentInParent<Rigidbody>(); }
 
-WorldShape Collider::worldShape() const { return computeWorldShape(transform().localToWorld()); }
+WorldShape Collider::worldShape() const { return computeWorldShape(object().transform()); }
 
 void Collider::onEnable() {
     if (!Engine::exists()) return; // a scene without an engine has no physics

@@ -10,6 +10,7 @@
 
 #include "engine/physics/WorldShape.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Transform.h"
 
 namespace bt {
 
@@ -42,8 +43,8 @@ public:
 
 protected:
     Collider();
-    // The shape placed by `localToWorld` (the object's world matrix).
-    virtual WorldShape computeWorldShape(const Mat4& localToWorld) const = 0;
+    // The shape placed by the object's transform.
+    virtual WorldShape computeWorldShape(const Transform& transform) const = 0;
     // Subclasses call this when a size changes, so the world recomputes the shape.
     void shapeChanged() { ++shapeVersion_; }
     // Fixes (and logs) field values a template may have set out of range, before taking part.

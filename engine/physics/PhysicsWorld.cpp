@@ -30,16 +30,16 @@ void logCallbackError(int kind, const Behaviour& b, const char* message) {
 
 } // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), scene_(engine.scene()) {
     engine_.joinPhase(FramePhase::Physics, *this);
     loadSettings();
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (Slot& s : slots_)
-        if (s.collider) {
-            s.collider->world_ = nullptr;
-            s.collider->slot_ = Collider::kNoSlot;
+    for (SlotHot& h : hot_)
+        if (h.collider) {
+            h.collider->world_ = nullptr;
+            h.collider->slot_ = Collider::kNoSlot;
         }
     for (Rigidbody* b : bodies_) {
         b->world_ = nullptr;
@@ -77,10 +77,10 @@ void PhysicsWorld::loadSettings() {
 
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.world_ == this && c.slot_ != Collider::kNoSlot) {
-        Slot& s = slots_[c.slot_];
-        if (s.active) return;
-        s.active = true;
-        s.placed = false;
+        SlotHot& h = hot_[c.slot_];
+        if (h.active) return;
+        h.active = true;
+        slots_[c.slot_].placed = false;
         --inactiveSlots_;
         ++activeColliders_;
         return;
@@ -89,17 +89,18 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.slot_ = static_cast<std::uint32_t>(slots_.size());
     if (!slots_.empty() && slots_.back().order > c.creationOrder_) slotsOutOfOrder_ = true;
     Slot& s = slots_.emplace_back();
-    s.collider = &c;
     s.order = c.creationOrder_;
-    s.active = true;
+    SlotHot& h = hot_.emplace_back();
+    h.collider = &c;
+    h.active = true;
     ++activeColliders_;
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
     if (c.world_ != this || c.slot_ == Collider::kNoSlot) return;
-    Slot& s = slots_[c.slot_];
-    if (!s.active) return;
-    s.active = false;
+    SlotHot& h = hot_[c.slot_];
+    if (!h.active) return;
+    h.active = false;
     ++inactiveSlots_;
     --activeColliders_;
     endContactsOf(c.slot_, true);
@@ -108,17 +109,18 @@ void PhysicsWorld::removeCollider(Collider& c) {
 
 void PhysicsWorld::forgetCollider(Collider& c) {
     if (c.slot_ != Collider::kNoSlot) {
-        Slot& s = slots_[c.slot_];
-        if (s.active) {
+        SlotHot& h = hot_[c.slot_];
+        if (h.active) {
             // Gone without onDisable: nobody can be told with it any more.
-            s.active = false;
+            h.active = false;
             ++inactiveSlots_;
             --activeColliders_;
             endContactsOf(c.slot_, false);
         }
-        s.collider = nullptr;
-        s.lastComponent.reset();
-        s.listeners.clear();
+        h.collider = nullptr;
+        poolGarbage_ += h.listenerCount;
+        h.listenerCount = 0;
+        slots_[c.slot_].lastComponent.reset();
     }
     c.world_ = nullptr;
     c.slot_ = Collider::kNoSlot;
@@ -154,6 +156,7 @@ void PhysicsWorld::simulate(float deltaTime) {
     };
     {
         SteppingScope scope(stepping_);
+        ++stepCount_;
         compactSlots();
         moveBodies(deltaTime);
         placeColliders();
@@ -165,25 +168,38 @@ void PhysicsWorld::simulate(float deltaTime) {
 }
 
 void PhysicsWorld::compactSlots() {
-    if (!slotsOutOfOrder_ && inactiveSlots_ <= std::max<std::size_t>(32, slots_.size() / 4)) return;
+    const bool poolWasteful = poolGarbage_ > 4096 && poolGarbage_ * 2 > listenerPool_.size();
+    if (!slotsOutOfOrder_ && !poolWasteful && inactiveSlots_ <= std::max<std::size_t>(32, slots_.size() / 4)) return;
     std::vector<std::uint32_t> order;
     order.reserve(activeColliders_);
     for (std::uint32_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].active && slots_[i].collider) order.push_back(i);
+        if (hot_[i].active && hot_[i].collider) order.push_back(i);
     if (slotsOutOfOrder_)
         std::sort(order.begin(), order.end(),
                   [this](std::uint32_t a, std::uint32_t b) { return slots_[a].order < slots_[b].order; });
     std::vector<std::uint32_t> remap(slots_.size(), kNone);
     std::vector<Slot> kept;
+    std::vector<SlotHot> keptHot;
+    std::vector<Behaviour*> pool;
     kept.reserve(order.size());
+    keptHot.reserve(order.size());
+    pool.reserve(listenerPool_.size() - std::min(poolGarbage_, listenerPool_.size()));
     for (std::uint32_t i : order) {
         remap[i] = static_cast<std::uint32_t>(kept.size());
         kept.push_back(std::move(slots_[i]));
-        kept.back().collider->slot_ = remap[i];
+        SlotHot h = hot_[i];
+        const auto from = listenerPool_.begin() + h.listenerBegin;
+        h.listenerBegin = static_cast<std::uint32_t>(pool.size());
+        pool.insert(pool.end(), from, from + h.listenerCount);
+        h.collider->slot_ = remap[i];
+        keptHot.push_back(h);
     }
-    for (Slot& s : slots_)
-        if (s.collider && !s.active) s.collider->slot_ = Collider::kNoSlot; // disabled, keeps no slot
+    for (SlotHot& h : hot_)
+        if (h.collider && !h.active) h.collider->slot_ = Collider::kNoSlot; // disabled, keeps no slot
     slots_ = std::move(kept);
+    hot_ = std::move(keptHot);
+    listenerPool_ = std::move(pool);
+    poolGarbage_ = 0;
 
     std::size_t n = 0;
     for (std::size_t p = 0; p < contacts_.size(); ++p) {
@@ -207,7 +223,7 @@ void PhysicsWorld::moveBodies(float deltaTime) {
         if (b->useGravity_) b->velocity_ += gravity_ * deltaTime;
         const Vec3 d = b->velocity_ * deltaTime;
         if (d.x == 0 && d.y == 0 && d.z == 0) continue;
-        Transform& t = b->transform();
+        Transform& t = b->object().transform();
         if (t.parent()) t.setPosition(t.position() + d);
         else t.setLocalPosition(t.localPosition() + d);
     }
@@ -216,18 +232,22 @@ void PhysicsWorld::moveBodies(float deltaTime) {
 void PhysicsWorld::placeColliders() {
     proxies_.clear();
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        if (!hot_[i].active || !hot_[i].collider) continue;
         Slot& s = slots_[i];
-        if (!s.active || !s.collider) continue;
-        Collider& c = *s.collider;
+        Collider& c = *hot_[i].collider;
         if (c.isBeingDestroyed()) continue; // gone from this step on: its overlaps end here
-        const Transform& t = c.transform();
+        const Transform& t = c.object().transform();
         if (!s.placed || t.version() != s.transformVersion || c.shapeVersion_ != s.shapeVersion) {
-            s.shape = c.computeWorldShape(t.localToWorld());
+            s.shape = c.computeWorldShape(t);
             s.bounds = s.shape.bounds();
             s.transformVersion = t.version();
             s.shapeVersion = c.shapeVersion_;
             s.placed = true;
         }
+        // Look at the listeners here, in slot order, rather than in the scattered order of pairs.
+        refreshListeners(i);
+        takesPart(i);
+        listenersAlive(hot_[i]);
         const int layer = c.object().layer();
         BroadProxy& p = proxies_.emplace_back();
         p.bounds = s.bounds;
@@ -274,19 +294,46 @@ void PhysicsWorld::mergeContacts() {
     indexValid_ = false;
 }
 
-bool PhysicsWorld::takesPart(std::uint32_t slot) const {
-    const Slot& s = slots_[slot];
-    return s.active && s.collider && !s.collider->isBeingDestroyed();
+// During the step the scene's count of destroy requests tells whether anything may have begun
+// being destroyed since an object was last asked. (Outside it the scene may be tearing down,
+// which it does not count, so there every question is asked in full.)
+bool PhysicsWorld::takesPart(std::uint32_t slot) {
+    SlotHot& h = hot_[slot];
+    if (!h.active || !h.collider) return false;
+    if (stepping_ && h.aliveAt == static_cast<std::uint32_t>(scene_.destroyRequests())) return true;
+    if (h.collider->isBeingDestroyed()) return false;
+    if (stepping_) h.aliveAt = static_cast<std::uint32_t>(scene_.destroyRequests());
+    return true;
 }
 
-bool PhysicsWorld::stillDeliverable(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact) const {
-    if (!slots_[a].collider || !slots_[b].collider) return false;
+bool PhysicsWorld::listenersAlive(SlotHot& h) {
+    if (!stepping_) return false;
+    const auto now = static_cast<std::uint32_t>(scene_.destroyRequests());
+    if (h.listenersAliveAt == now) return true;
+    for (std::uint32_t k = 0; k < h.listenerCount; ++k)
+        if (listenerPool_[h.listenerBegin + k]->isBeingDestroyed()) return false;
+    h.listenersAliveAt = now;
+    return true;
+}
+
+bool PhysicsWorld::stillDeliverable(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact) {
+    if (!hot_[a].collider || !hot_[b].collider) return false;
     if (kind == EventKind::Exit) return true;
     return states_[contact] == ContactState::Touching && takesPart(a) && takesPart(b);
 }
 
 void PhysicsWorld::deliverEvents() {
-    for (std::size_t e = 0; e < events_.size(); ++e) {
+    // Listeners of pairs a little ahead are fetched early: they are scattered in memory.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = events_.size();
+    for (std::size_t e = 0; e < count; ++e) {
+        if (e + kAhead < count) {
+            const std::uint64_t key = events_[e + kAhead].key;
+            for (const std::uint32_t s : {pairLow(key), pairHigh(key)}) {
+                const SlotHot& h = hot_[s];
+                if (h.listenerCount) __builtin_prefetch(listenerPool_[h.listenerBegin]);
+            }
+        }
         const Event ev = events_[e];
         const std::uint32_t a = pairLow(ev.key);
         const std::uint32_t b = pairHigh(ev.key);
@@ -298,47 +345,66 @@ void PhysicsWorld::deliverEvents() {
                 break;
             }
             states_[ev.contact] = ContactState::Touching;
-            deliver(a, b, ev.kind, ev.contact);
-            deliver(b, a, ev.kind, ev.contact);
+            deliverPair(a, b, ev.kind, ev.contact);
             break;
         case EventKind::Stay:
             if (states_[ev.contact] != ContactState::Touching || !takesPart(a) || !takesPart(b)) break;
-            deliver(a, b, ev.kind, ev.contact);
-            deliver(b, a, ev.kind, ev.contact);
+            deliverPair(a, b, ev.kind, ev.contact);
             break;
         case EventKind::Exit:
-            deliver(a, b, ev.kind, 0);
-            deliver(b, a, ev.kind, 0);
+            if (hot_[a].collider && hot_[b].collider) deliverPair(a, b, ev.kind, 0);
             break;
         }
         if (!pendingExits_.empty()) deliverPendingExits();
     }
 }
 
-void PhysicsWorld::refreshListeners(Slot& slot) {
-    const auto& components = slot.collider->object().components();
+void PhysicsWorld::refreshListeners(std::uint32_t index) {
+    SlotHot& h = hot_[index];
+    // Within a step components can be added but not freed (destruction waits for the frame's
+    // end), so one look per step is enough; one added meanwhile hears from the next step on.
+    if (stepping_ && h.listenersStep == static_cast<std::uint32_t>(stepCount_)) return;
+    h.listenersStep = static_cast<std::uint32_t>(stepCount_);
+    Slot& slot = slots_[index];
+    const auto& components = h.collider->object().components();
     Component* last = components.empty() ? nullptr : components.back().get();
     // Components are only ever appended, so the count and the last one tell of any change.
     if (components.size() == slot.componentCount && last && slot.lastComponent.get() == last) return;
-    slot.listeners.clear();
+    poolGarbage_ += h.listenerCount;
+    h.listenerBegin = static_cast<std::uint32_t>(listenerPool_.size());
+    h.listenerCount = 0;
     for (const auto& c : components) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (b && !dynamic_cast<Collider*>(b) && !dynamic_cast<Rigidbody*>(b)) slot.listeners.push_back(b);
+        if (b && !dynamic_cast<Collider*>(b) && !dynamic_cast<Rigidbody*>(b)) {
+            listenerPool_.push_back(b);
+            ++h.listenerCount;
+        }
     }
     slot.componentCount = components.size();
     slot.lastComponent = Ref<Component>(last);
+    h.listenersAliveAt = ~0u;
 }
 
-void PhysicsWorld::deliver(std::uint32_t listener, std::uint32_t other, EventKind kind, std::uint32_t contact) {
-    if (!stillDeliverable(listener, other, kind, contact)) return;
-    refreshListeners(slots_[listener]);
-    const std::size_t count = slots_[listener].listeners.size();
-    for (std::size_t k = 0; k < count; ++k) {
-        // Callbacks may destroy, disable or add anything: look again before each one.
-        if (!stillDeliverable(listener, other, kind, contact)) return;
-        Behaviour* b = slots_[listener].listeners[k];
-        if (b->isBeingDestroyed()) continue;
-        Collider& o = *slots_[other].collider;
+void PhysicsWorld::deliverPair(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact) {
+    std::uint64_t checkedAt = callbacks_; // the pair was checked just now
+    if (deliver(a, b, kind, contact, checkedAt)) deliver(b, a, kind, contact, checkedAt);
+}
+
+bool PhysicsWorld::deliver(std::uint32_t listener, std::uint32_t other, EventKind kind, std::uint32_t contact,
+                           std::uint64_t& checkedAt) {
+    refreshListeners(listener);
+    const std::uint32_t count = hot_[listener].listenerCount;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        // A callback may destroy, disable or add anything: after one ran, look again.
+        if (checkedAt != callbacks_) {
+            if (!stillDeliverable(listener, other, kind, contact)) return false;
+            checkedAt = callbacks_;
+        }
+        SlotHot& h = hot_[listener];
+        Behaviour* b = listenerPool_[h.listenerBegin + k];
+        if (!listenersAlive(h) && b->isBeingDestroyed()) continue;
+        Collider& o = *hot_[other].collider;
+        ++callbacks_;
         try {
             switch (kind) {
             case EventKind::Enter: b->onTriggerEnter(o); break;
@@ -351,12 +417,13 @@ void PhysicsWorld::deliver(std::uint32_t listener, std::uint32_t other, EventKin
             logCallbackError(static_cast<int>(kind), *b, "unknown exception");
         }
     }
+    return true;
 }
 
 // ---- overlaps that end because a collider leaves ----
 
 void PhysicsWorld::buildContactIndex() {
-    const std::size_t n = slots_.size();
+    const std::size_t n = hot_.size();
     indexStart_.assign(n, 0);
     std::size_t total = 0;
     for (std::size_t p = 0; p < contacts_.size(); ++p) {
@@ -400,8 +467,7 @@ void PhysicsWorld::deliverPendingExits() {
     // Exits may cause more exits; they join the end of the list.
     for (std::size_t i = 0; i < pendingExits_.size(); ++i) {
         const PendingExit e = pendingExits_[i];
-        deliver(e.a, e.b, EventKind::Exit, 0);
-        deliver(e.b, e.a, EventKind::Exit, 0);
+        if (hot_[e.a].collider && hot_[e.b].collider) deliverPair(e.a, e.b, EventKind::Exit, 0);
     }
     pendingExits_.clear();
     deliveringExits_ = false;

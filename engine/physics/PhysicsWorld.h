@@ -68,17 +68,26 @@ private:
         std::uint32_t contact; // index in contacts_ (enter, stay)
         EventKind kind;
     };
-    struct Slot {
+    // What the delivery loop reads for every pair, kept small and together.
+    struct SlotHot {
         Collider* collider = nullptr; // null once destroyed
+        std::uint32_t listenerBegin = 0; // range in listenerPool_
+        std::uint32_t listenerCount = 0;
+        // Within a step: the step the listeners were last looked at, and the scene's destroy count
+        // at which the collider and its listeners were last seen not being destroyed.
+        std::uint32_t listenersStep = ~0u;
+        std::uint32_t aliveAt = ~0u;
+        std::uint32_t listenersAliveAt = ~0u;
+        bool active = false; // taking part
+    };
+    struct Slot {
         std::uint64_t order = 0;
-        bool active = false;          // taking part
-        bool placed = false;          // shape is up to date with the versions below
+        bool placed = false; // shape is up to date with the versions below
         std::uint32_t transformVersion = 0;
         std::uint32_t shapeVersion = 0;
         WorldShape shape;
         Aabb bounds;
-        // Behaviours of the object that hear trigger messages, with what tells when to look again.
-        std::vector<Behaviour*> listeners;
+        // What tells that the object's components changed since the listeners were gathered.
         std::size_t componentCount = 0;
         Ref<Component> lastComponent;
     };
@@ -95,10 +104,14 @@ private:
     void placeColliders();
     void mergeContacts();
     void deliverEvents();
-    void deliver(std::uint32_t from, std::uint32_t to, EventKind kind, std::uint32_t contact);
-    bool stillDeliverable(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact) const;
-    bool takesPart(std::uint32_t slot) const;
-    void refreshListeners(Slot& slot);
+    // Tells the behaviours of `listener` about `other`; false once the pair may not be told more.
+    bool deliver(std::uint32_t listener, std::uint32_t other, EventKind kind, std::uint32_t contact,
+                 std::uint64_t& checkedAt);
+    void deliverPair(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact);
+    bool stillDeliverable(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact);
+    bool takesPart(std::uint32_t slot);
+    bool listenersAlive(SlotHot& slot);
+    void refreshListeners(std::uint32_t slot);
     void endContactsOf(std::uint32_t slot, bool tellBehaviours);
     void buildContactIndex();
     void deliverPendingExits();
@@ -108,7 +121,12 @@ private:
     Vec3 gravity_{0, -9.81f, 0};
     Broadphase broadphase_;
 
-    std::vector<Slot> slots_; // in collider creation order once compacted
+    Scene& scene_;
+    std::vector<SlotHot> hot_; // by slot, in collider creation order once compacted
+    std::vector<Slot> slots_;
+    std::vector<Behaviour*> listenerPool_;
+    std::size_t poolGarbage_ = 0;
+    std::uint64_t callbacks_ = 0; // trigger callbacks run so far
     std::size_t activeColliders_ = 0;
     std::size_t inactiveSlots_ = 0;
     bool slotsOutOfOrder_ = false;
@@ -133,6 +151,7 @@ private:
     std::vector<PendingExit> pendingExits_;
     bool stepping_ = false;
     bool deliveringExits_ = false;
+    std::uint64_t stepCount_ = 0;
 };
 
 } // namespace bt
