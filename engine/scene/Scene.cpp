@@ -189,12 +189,14 @@ void Scene::forget(Behaviour& b) {
 void Scene::destroy(SceneObject* object) {
     if (!object || object->destroyPending_) return;
     object->destroyPending_ = true;
+    ++destroyRequests_;
     destroyObjects_.emplace_back(object);
 }
 
 void Scene::destroy(Component* component) {
     if (!component || component->destroyPending_) return;
     component->destroyPending_ = true;
+    ++destroyRequests_;
     destroyComponents_.emplace_back(component);
 }
 
@@ -216,6 +218,7 @@ void Scene::tearDown(SceneObject& object) {
 void Scene::destroyImmediate(SceneObject* object) {
     if (!object) return;
     object->destroyPending_ = true;
+    ++destroyRequests_;
     tearDown(*object);
     auto& list = object->parent_ ? object->parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; });

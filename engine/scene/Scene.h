@@ -1,6 +1,7 @@
 #pragma once
 // The scene: owns every object, runs the behaviour callbacks of the frame, and destroys what was
 // destroyed at the end of the frame.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@ public:
     void destroy(Component* component);
     // Destroys now, with the callbacks (tests and shutdown).
     void destroyImmediate(SceneObject* object);
+    // Counts the requests above: while it stays the same, nothing has begun being destroyed, so
+    // hot loops (the physics step) need not ask every object again.
+    std::uint64_t destroyRequests() const { return destroyRequests_; }
 
     std::size_t rootCount() const { return roots_.size(); }
     SceneObject* root(std::size_t i) const { return i < roots_.size() ? roots_[i].get() : nullptr; }
@@ -74,6 +78,7 @@ private:
     std::vector<Ref<SceneObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
     std::size_t objectCount_ = 0;
+    std::uint64_t destroyRequests_ = 0;
     bool tearingDown_ = false;
 };
 
