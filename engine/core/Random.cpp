@@ -4,7 +4,8 @@ namespace bt {
 
 std::uint64_t Random::freshSeed() {
     std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    // Kept below 2^63 so that it reads the same wherever it is shown as a signed number.
+    return ((static_cast<std::uint64_t>(device()) << 32) ^ device()) >> 1;
 }
 
 Random& random() {
