@@ -6,16 +6,17 @@
 // 3 m/s plus its own drift of up to 1 m/s; every 60 steps all velocities turn round, so the
 // crowd keeps its density for as long as the benchmark runs. A step is 1/60 s.
 //
-// Ours: the whole step through PhysicsWorld with real components on a headless engine (bodies
-// moved by their Rigidbody, colliders placed, pairs found, enter/stay/exit delivered to a
-// behaviour on each fighter). Peers: their broadphase update and pair finding, then the exact
-// sphere test on every pair they report; no enter/stay/exit bookkeeping.
+// Ours: the whole step through PhysicsWorld with real components (SphereCollider, Rigidbody) on a
+// headless engine: bodies moved by their Rigidbody, colliders placed, pairs found, enter/stay/exit
+// worked out and delivered. BM_TriggersHeard/ours adds a behaviour on every fighter that hears
+// each message (about 50,000 calls a step at 5000), to show what game code listening costs on top.
+// Peers: their broadphase update and pair finding, then the exact sphere test on every pair they
+// report; no enter/stay/exit bookkeeping.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <btBulletCollisionCommon.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -86,7 +87,7 @@ void reportPairs(benchmark::State& state, double pairSum, std::int64_t steps) {
     state.counters["neighbours"] = 2 * pairs / static_cast<double>(state.range(0));
 }
 
-void ours(benchmark::State& state) {
+void ours(benchmark::State& state, bool heard) {
     const int n = static_cast<int>(state.range(0));
     bt::log::setConsoleLevel(bt::log::Level::Error);
     bt::registerSceneTypes();
@@ -106,7 +107,7 @@ void ours(benchmark::State& state) {
         auto* body = o->addComponent<bt::Rigidbody>();
         body->setVelocity(crowd.velocity[static_cast<std::size_t>(i)]);
         bodies.push_back(body);
-        o->addComponent<Counter>();
+        if (heard) o->addComponent<Counter>();
     }
     double pairSum = 0;
     std::int64_t steps = 0;
@@ -237,9 +238,12 @@ void box2d(benchmark::State& state) {
     reportPairs(state, pairSum, steps);
 }
 
+void oursQuiet(benchmark::State& state) { ours(state, false); }
+void oursHeard(benchmark::State& state) { ours(state, true); }
+
 const bool registered = [] {
-    for (auto [name, fn] : {std::pair{"BM_Triggers/ours", &ours}, std::pair{"BM_Triggers/bullet", &bullet},
-                            std::pair{"BM_Triggers/box2d", &box2d}})
+    for (auto [name, fn] : {std::pair{"BM_Triggers/ours", &oursQuiet}, std::pair{"BM_Triggers/bullet", &bullet},
+                            std::pair{"BM_Triggers/box2d", &box2d}, std::pair{"BM_TriggersHeard/ours", &oursHeard}})
         benchmark::RegisterBenchmark(name, fn)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
     return true;
 }();

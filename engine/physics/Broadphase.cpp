@@ -40,7 +40,8 @@ std::uint32_t Broadphase::bucketOf(std::int32_t cx, std::int32_t cz) const {
     return h & bucketMask_;
 }
 
-Broadphase::Entry Broadphase::entryOf(const BroadProxy& p, std::uint32_t index, std::int32_t cx, std::int32_t cz) {
+Broadphase::Entry Broadphase::entryOf(const BroadProxy& p, std::uint32_t index, std::int32_t cx, std::int32_t cz,
+                                      float skin) {
     Entry e;
     e.sphere = p.shape->kind == ShapeKind::Sphere;
     if (e.sphere) {
@@ -53,6 +54,7 @@ Broadphase::Entry Broadphase::entryOf(const BroadProxy& p, std::uint32_t index, 
     e.cx = cx;
     e.cz = cz;
     e.proxy = index;
+    e.half += Vec3(skin * 0.5f);
     e.layerBit = p.layerBit;
     e.meetMask = p.meetMask;
     e.trigger = p.trigger;
@@ -60,16 +62,23 @@ Broadphase::Entry Broadphase::entryOf(const BroadProxy& p, std::uint32_t index, 
     return e;
 }
 
-// The full test for two grid entries. Spheres against spheres (a crowd of fighters) take the
-// branch-free road: the outcome of each test is as good as random, and a mispredicted branch
-// costs more than the test.
-inline bool Broadphase::entriesMeet(const Entry& a, const Entry& b, const std::vector<BroadProxy>& proxies) {
+// Candidates: bounds grown by the skin overlap (spheres: their grown spheres). Spheres against
+// spheres (a crowd of fighters) take the branch-free road: the outcome of each test is as good as
+// random, and a mispredicted branch costs more than the test.
+inline bool Broadphase::entriesMeet(const Entry& a, const Entry& b) {
     const bool filters = (a.trigger | b.trigger) & ((a.meetMask & b.layerBit) != 0) & (a.owner != b.owner);
     const Vec3 v = a.center - b.center;
     const Vec3 reach = a.half + b.half;
     if (a.sphere & b.sphere) return filters & (glm::dot(v, v) <= reach.x * reach.x);
-    if (!filters || std::abs(v.x) > reach.x || std::abs(v.z) > reach.z || std::abs(v.y) > reach.y) return false;
-    return exactOverlap(proxies[a.proxy], proxies[b.proxy]);
+    return filters & (std::abs(v.x) <= reach.x) & (std::abs(v.z) <= reach.z) & (std::abs(v.y) <= reach.y);
+}
+
+bool Broadphase::fatBoundsMeet(const BroadProxy& a, const BroadProxy& b) const {
+    if (!proxiesMayMeet(a, b)) return false;
+    const Vec3 grow(skin_);
+    return a.bounds.min.x <= b.bounds.max.x + grow.x && b.bounds.min.x <= a.bounds.max.x + grow.x &&
+           a.bounds.min.y <= b.bounds.max.y + grow.y && b.bounds.min.y <= a.bounds.max.y + grow.y &&
+           a.bounds.min.z <= b.bounds.max.z + grow.z && b.bounds.min.z <= a.bounds.max.z + grow.z;
 }
 
 void Broadphase::chooseCellSize(const std::vector<BroadProxy>& proxies) {
@@ -77,8 +86,10 @@ void Broadphase::chooseCellSize(const std::vector<BroadProxy>& proxies) {
     for (const BroadProxy& p : proxies) footprints_.push_back(footprint(p.bounds));
     const std::size_t k = std::min(footprints_.size() - 1, footprints_.size() * 9 / 10);
     std::nth_element(footprints_.begin(), footprints_.begin() + static_cast<std::ptrdiff_t>(k), footprints_.end());
-    const float chosen = footprints_[k];
-    cellSize_ = chosen >= 1e-3f && chosen < 1e30f ? chosen : (chosen < 1e-3f ? 1e-3f : 1e30f);
+    float chosen = footprints_[k];
+    chosen = chosen >= 1e-3f && chosen < 1e30f ? chosen : (chosen < 1e-3f ? 1e-3f : 1e30f);
+    skin_ = std::clamp(0.4f * chosen, 0.01f, 1.0f);
+    cellSize_ = chosen + skin_;
     invCell_ = 1.0f / cellSize_;
 }
 
@@ -120,7 +131,7 @@ void Broadphase::fillGrid(const std::vector<BroadProxy>& proxies) {
     entries_.resize(small_.size());
     for (std::size_t s = 0; s < small_.size(); ++s) {
         const std::uint32_t h = bucketOf(cellX_[s], cellZ_[s]);
-        entries_[bucketStart_[h]++] = entryOf(proxies[small_[s]], small_[s], cellX_[s], cellZ_[s]);
+        entries_[bucketStart_[h]++] = entryOf(proxies[small_[s]], small_[s], cellX_[s], cellZ_[s], skin_);
     }
 }
 
@@ -133,7 +144,7 @@ void Broadphase::smallPairs(const std::vector<BroadProxy>& proxies, std::vector<
         if (found_.size() < count + (end - begin)) found_.resize(std::max<std::size_t>(1024, 2 * (count + end - begin)));
         for (std::uint32_t m = begin; m < end; ++m) {
             found_[count] = {me.proxy, entries_[m].proxy};
-            count += entriesMeet(me, entries_[m], proxies);
+            count += entriesMeet(me, entries_[m]);
         }
     };
     if (dense_) {
@@ -168,7 +179,7 @@ void Broadphase::smallPairs(const std::vector<BroadProxy>& proxies, std::vector<
                 const Entry& me = entries_[k];
                 for (std::uint32_t m = k + 1; m < end; ++m) {
                     const Entry& e = entries_[m];
-                    if (e.cx == me.cx && e.cz == me.cz && entriesMeet(me, e, proxies)) {
+                    if (e.cx == me.cx && e.cz == me.cz && entriesMeet(me, e)) {
                         if (found_.size() <= count) found_.resize(std::max<std::size_t>(1024, 2 * count));
                         found_[count++] = {me.proxy, e.proxy};
                     }
@@ -179,7 +190,7 @@ void Broadphase::smallPairs(const std::vector<BroadProxy>& proxies, std::vector<
                     const auto [nb, ne] = range(bucketOf(x, z));
                     for (std::uint32_t m = nb; m < ne; ++m) {
                         const Entry& e = entries_[m];
-                        if (e.cx == x && e.cz == z && entriesMeet(me, e, proxies)) {
+                        if (e.cx == x && e.cz == z && entriesMeet(me, e)) {
                             if (found_.size() <= count) found_.resize(std::max<std::size_t>(1024, 2 * count));
                             found_[count++] = {me.proxy, e.proxy};
                         }
@@ -204,21 +215,19 @@ void Broadphase::smallPairs(const std::vector<BroadProxy>& proxies, std::vector<
         const std::uint32_t end = lowStart_[i];
         for (std::uint32_t k = begin + 1; k < end; ++k) // insertion sort: a handful each
             for (std::uint32_t m = k; m > begin && highs_[m - 1] > highs_[m]; --m) std::swap(highs_[m - 1], highs_[m]);
-        for (std::uint32_t k = begin; k < end; ++k) out.push_back(pairKey(proxies[i].id, proxies[highs_[k]].id));
+        for (std::uint32_t k = begin; k < end; ++k) out.push_back(pairKey(i, highs_[k]));
         begin = end;
     }
 }
 
 void Broadphase::largePairs(const std::vector<BroadProxy>& proxies) {
-    const float half = cellSize_ * 0.5f;
+    // A small body that may meet has its centre within half a cell of the grown bounds.
+    const float half = cellSize_ * 0.5f + skin_;
     for (std::uint32_t l : large_) {
         const BroadProxy& p = proxies[l];
         auto test = [&](std::uint32_t other) {
-            const BroadProxy& q = proxies[other];
-            if (q.bounds.overlaps(p.bounds) && proxiesMayMeet(p, q) && exactOverlap(p, q))
-                largeKeys_.push_back(pairKey(p.id, q.id));
+            if (fatBoundsMeet(p, proxies[other])) largeKeys_.push_back(pairKey(l, other));
         };
-        // A small body that overlaps has its centre within half a cell of the bounds.
         std::int32_t x0 = cellCoord(p.bounds.min.x - half, invCell_);
         std::int32_t x1 = cellCoord(p.bounds.max.x + half, invCell_);
         std::int32_t z0 = cellCoord(p.bounds.min.z - half, invCell_);
@@ -251,31 +260,115 @@ void Broadphase::largePairs(const std::vector<BroadProxy>& proxies) {
         const BroadProxy& p = proxies[large_[i]];
         for (std::size_t j = i + 1; j < large_.size(); ++j) {
             const BroadProxy& q = proxies[large_[j]];
-            if (q.bounds.min.z > p.bounds.max.z) break;
-            if (q.bounds.overlaps(p.bounds) && proxiesMayMeet(p, q) && exactOverlap(p, q))
-                largeKeys_.push_back(pairKey(p.id, q.id));
+            if (q.bounds.min.z > p.bounds.max.z + skin_) break;
+            if (fatBoundsMeet(p, q)) largeKeys_.push_back(pairKey(large_[i], large_[j]));
         }
     }
 }
 
-void Broadphase::findPairs(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out) {
-    out.clear();
-    if (proxies.size() < 2) return;
+Broadphase::Reference Broadphase::referenceOf(const BroadProxy& p) {
+    Reference r;
+    r.sphere = p.shape->kind == ShapeKind::Sphere;
+    r.center = r.sphere ? p.shape->center : (p.bounds.min + p.bounds.max) * 0.5f;
+    r.half = r.sphere ? Vec3(p.shape->radius) : (p.bounds.max - p.bounds.min) * 0.5f;
+    r.owner = p.owner;
+    r.id = p.id;
+    r.layerBit = p.layerBit;
+    r.meetMask = p.meetMask;
+    r.trigger = p.trigger;
+    return r;
+}
+
+// The candidates still hold if the set and every filter are as they were and each proxy, in a
+// frame moving with the mean drift, has moved and grown by at most half the skin altogether.
+bool Broadphase::canReuse(const std::vector<BroadProxy>& proxies) {
+    const std::size_t n = proxies.size();
+    if (reference_.size() != n) return false;
+    Vec3 drift(0);
+    current_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Reference& now = current_[i] = referenceOf(proxies[i]);
+        const Reference& was = reference_[i];
+        if (now.id != was.id || now.owner != was.owner || now.layerBit != was.layerBit ||
+            now.meetMask != was.meetMask || now.trigger != was.trigger || now.sphere != was.sphere)
+            return false;
+        drift += now.center - was.center;
+    }
+    drift /= static_cast<float>(n);
+    const float allowed = skin_ * 0.5f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Reference& now = current_[i];
+        const Reference& was = reference_[i];
+        const Vec3 grown = glm::abs(now.half - was.half);
+        const float room = allowed - std::max({grown.x, grown.y, grown.z});
+        const Vec3 moved = now.center - was.center - drift;
+        if (!(room >= 0 && glm::dot(moved, moved) <= room * room)) return false; // NaN fails too
+    }
+    return true;
+}
+
+void Broadphase::rebuild(const std::vector<BroadProxy>& proxies) {
+    ++rebuilds_;
     chooseCellSize(proxies);
     small_.clear();
     large_.clear();
     for (std::uint32_t i = 0; i < proxies.size(); ++i)
-        (footprint(proxies[i].bounds) <= cellSize_ ? small_ : large_).push_back(i);
+        (footprint(proxies[i].bounds) + skin_ <= cellSize_ ? small_ : large_).push_back(i);
     fillGrid(proxies);
-    smallPairs(proxies, out);
-    if (large_.empty()) return;
-    largeKeys_.clear();
-    largePairs(proxies);
-    if (largeKeys_.empty()) return;
-    std::sort(largeKeys_.begin(), largeKeys_.end());
-    merged_.resize(out.size() + largeKeys_.size());
-    std::merge(out.begin(), out.end(), largeKeys_.begin(), largeKeys_.end(), merged_.begin());
-    out.swap(merged_);
+    candidates_.clear();
+    smallPairs(proxies, candidates_);
+    if (!large_.empty()) {
+        largeKeys_.clear();
+        largePairs(proxies);
+        if (!largeKeys_.empty()) {
+            std::sort(largeKeys_.begin(), largeKeys_.end());
+            merged_.resize(candidates_.size() + largeKeys_.size());
+            std::merge(candidates_.begin(), candidates_.end(), largeKeys_.begin(), largeKeys_.end(), merged_.begin());
+            candidates_.swap(merged_);
+        }
+    }
+    reference_.clear();
+    for (const BroadProxy& p : proxies) reference_.push_back(referenceOf(p));
+}
+
+void Broadphase::testCandidates(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out) {
+    spheres_.resize(proxies.size());
+    ids_.resize(proxies.size());
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+        const WorldShape& s = *proxies[i].shape;
+        spheres_[i] = s.kind == ShapeKind::Sphere ? Vec4(s.center, s.radius) : Vec4(0, 0, 0, -1);
+        ids_[i] = proxies[i].id;
+    }
+    out.resize(candidates_.size());
+    std::size_t count = 0;
+    for (const std::uint64_t key : candidates_) {
+        const std::uint32_t a = pairLow(key);
+        const std::uint32_t b = pairHigh(key);
+        const Vec4& sa = spheres_[a];
+        const Vec4& sb = spheres_[b];
+        bool hit;
+        if (sa.w >= 0 && sb.w >= 0) {
+            const Vec3 v = Vec3(sa) - Vec3(sb);
+            const float reach = sa.w + sb.w;
+            hit = glm::dot(v, v) <= reach * reach;
+        } else {
+            hit = proxies[a].bounds.overlaps(proxies[b].bounds) && exactOverlap(proxies[a], proxies[b]);
+        }
+        out[count] = (std::uint64_t(ids_[a]) << 32) | ids_[b]; // ids ascend with the index
+        count += hit;
+    }
+    out.resize(count);
+}
+
+void Broadphase::findPairs(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out) {
+    out.clear();
+    if (proxies.size() < 2) {
+        reference_.clear();
+        candidates_.clear();
+        return;
+    }
+    if (!canReuse(proxies)) rebuild(proxies);
+    testCandidates(proxies, out);
 }
 
 } // namespace bt

@@ -9,8 +9,15 @@
 // neighbours (the other four meet it from their side), so every pair is tested once. A counting
 // sort by the lower proxy then puts the pairs in order.
 // The few larger ones (gates, walls, long triggers) look up the cells they cover, and meet each
-// other by a sweep along z. Buffers are kept between calls, so a step allocates nothing once the
-// sizes have settled.
+// other by a sweep along z.
+//
+// A crowd keeps its shape from one step to the next, so the grid is not rebuilt every step: it
+// lists candidate pairs whose bounds, grown by a margin (the skin), overlap, and each step tests
+// only those exactly. The list stays valid while no proxy has drifted more than half the skin
+// from where it was, measured in a frame that moves with the crowd's mean motion (what keeps two
+// bodies apart is their relative motion); otherwise, or when the set or a filter changes, the grid
+// is built again. Buffers are kept between calls, so a step allocates nothing once the sizes
+// have settled.
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +54,8 @@ public:
     void findPairs(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out);
 
     float cellSize() const { return cellSize_; }
+    // Times the candidate list was built anew (tests and tuning).
+    std::uint64_t rebuilds() const { return rebuilds_; }
 
 private:
     // What the pair loop needs of a small proxy, in one cache line: spheres (the usual fighter)
@@ -62,8 +71,20 @@ private:
         bool sphere;
         const void* owner;
     };
-    static Entry entryOf(const BroadProxy& p, std::uint32_t index, std::int32_t cx, std::int32_t cz);
-    static bool entriesMeet(const Entry& a, const Entry& b, const std::vector<BroadProxy>& proxies);
+    static Entry entryOf(const BroadProxy& p, std::uint32_t index, std::int32_t cx, std::int32_t cz, float skin);
+    static bool entriesMeet(const Entry& a, const Entry& b);
+    // What a proxy was when the candidates were listed.
+    struct Reference {
+        Vec3 center;
+        Vec3 half;
+        const void* owner;
+        std::uint32_t id, layerBit, meetMask;
+        bool trigger, sphere;
+    };
+    static Reference referenceOf(const BroadProxy& p);
+    bool canReuse(const std::vector<BroadProxy>& proxies);
+    void rebuild(const std::vector<BroadProxy>& proxies);
+    void testCandidates(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out);
     void chooseCellSize(const std::vector<BroadProxy>& proxies);
     void fillGrid(const std::vector<BroadProxy>& proxies);
     void smallPairs(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out);
@@ -71,8 +92,16 @@ private:
     static constexpr std::uint32_t kNoBucket = 0xffffffffu;
     // The bucket of a cell; kNoBucket for a cell outside a dense table (so it is empty).
     std::uint32_t bucketOf(std::int32_t cx, std::int32_t cz) const;
+    bool fatBoundsMeet(const BroadProxy& a, const BroadProxy& b) const;
 
     float cellSize_ = 1;
+    float skin_ = 0;
+    std::uint64_t rebuilds_ = 0;
+    std::vector<Reference> reference_;
+    std::vector<std::uint64_t> candidates_; // sorted keys of proxy indices
+    std::vector<Vec4> spheres_;             // this step: centre and radius; radius < 0 when not a sphere
+    std::vector<std::uint32_t> ids_;        // this step: each proxy's id
+    std::vector<Reference> current_;
     float invCell_ = 1;
     std::uint32_t bucketMask_ = 0;
     std::uint32_t buckets_ = 0;

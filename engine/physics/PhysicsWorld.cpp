@@ -62,6 +62,9 @@ void PhysicsWorld::loadSettings() {
         log::error(std::string(kSettingsName) + ": \"physics\" must be an object; physics uses its defaults");
         return;
     }
+    for (const auto& [key, value] : physics->members())
+        if (key != "comment" && key != "gravity" && key != "ignoreLayerPairs")
+            log::warning(std::string(kSettingsName) + ": unknown key physics." + key + " is ignored");
     layers_.load(*physics, kSettingsName);
     if (const Data* g = physics->find("gravity")) {
         if (g->isArray() && g->size() == 3 && (*g)[0].isNumber() && (*g)[1].isNumber() && (*g)[2].isNumber())
@@ -326,6 +329,8 @@ void PhysicsWorld::deliverEvents() {
     // Listeners of pairs a little ahead are fetched early: they are scattered in memory.
     constexpr std::size_t kAhead = 8;
     const std::size_t count = events_.size();
+    // Until the first callback runs, every collider placed this step still takes part.
+    const std::uint64_t callbacksAtStart = callbacks_;
     for (std::size_t e = 0; e < count; ++e) {
         if (e + kAhead < count) {
             const std::uint64_t key = events_[e + kAhead].key;
@@ -337,6 +342,13 @@ void PhysicsWorld::deliverEvents() {
         const Event ev = events_[e];
         const std::uint32_t a = pairLow(ev.key);
         const std::uint32_t b = pairHigh(ev.key);
+        if (callbacks_ == callbacksAtStart) {
+            // Nothing can have changed: only the bookkeeping, and the calls if anyone listens.
+            if (ev.kind == EventKind::Enter) states_[ev.contact] = ContactState::Touching;
+            if (hot_[a].listenerCount || hot_[b].listenerCount) deliverPair(a, b, ev.kind, ev.contact);
+            if (!pendingExits_.empty()) deliverPendingExits();
+            continue;
+        }
         switch (ev.kind) {
         case EventKind::Enter:
             if (states_[ev.contact] != ContactState::Entering) break;

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace bt::test {
+namespace {
+
+class LayerSettingsTest : public PhysicsTest {
+protected:
+    void useSettings(const std::string& folder) {
+        options.resourceRoots = {std::string(BLUETIDE_TEST_FIXTURES_DIR) + "/physics/" + folder, BLUETIDE_ASSETS_DIR};
+    }
+};
+
+TEST_F(LayerSettingsTest, IgnoredPairsDoNotMeetAndBadEntriesAreNamed) {
+    TearDown();
+    useSettings("matrix");
+    SetUp();
+    SceneObject* red = sphere("Red", {0, 0, 0}, 1, true, 8);
+    SceneObject* blue = sphere("Blue", {0.5f, 0, 0}, 1, true, 9);
+    SceneObject* other = sphere("Blue2", {-0.5f, 0, 0}, 1, true, 9);
+    SceneObject* wall = sphere("Wall", {0, 0.5f, 0}, 1, false, 10);
+    for (SceneObject* o : {red, blue, other, wall}) record(o);
+    frames(1);
+    // 8-9 and 9-9 are ignored; the rest meet, the matrix working both ways round.
+    EXPECT_EQ(heardBy("Red"), (std::vector<std::string>{"Red enter Wall"}));
+    EXPECT_EQ(heardBy("Blue"), (std::vector<std::string>{"Blue enter Wall"}));
+    EXPECT_FALSE(world->layers().meet(9, 8));
+    EXPECT_TRUE(world->layers().meet(8, 8));
+    EXPECT_EQ(world->gravity(), Vec3(0, -20, 0));
+    EXPECT_TRUE(logged(log::Level::Error, "physics.ignoreLayerPairs[2]"));
+    EXPECT_TRUE(logged(log::Level::Error, "physics.ignoreLayerPairs[3]"));
+}
+
+TEST_F(LayerSettingsTest, DamagedSettingsAreReportedAndEveryLayerMeets) {
+    TearDown();
+    useSettings("broken");
+    SetUp();
+    EXPECT_TRUE(logged(log::Level::Error, "project settings (project.json)"));
+    EXPECT_TRUE(world->layers().meet(1, 2));
+    sphere("A", {0, 0, 0}, 1, true, 1);
+    record(sphere("B", {0, 0, 0}, 1, false, 2));
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"B enter A"}));
+}
+
+TEST_F(PhysicsTest, TheGameSettingsKeepEachCrowdToItself) {
+    // assets/project.json: fighters of one crowd never meet each other, but do meet the others.
+    EXPECT_FALSE(world->layers().meet(9, 9));
+    EXPECT_FALSE(world->layers().meet(8, 8));
+    EXPECT_FALSE(world->layers().meet(8, 12));
+    EXPECT_TRUE(world->layers().meet(9, 8));
+    EXPECT_TRUE(world->layers().meet(9, 12));
+    EXPECT_TRUE(world->layers().meet(9, 15));
+}
+
+} // namespace
+} // namespace bt::test

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/physics/Broadphase.h"
+#include "engine/physics/Narrowphase.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace bt::test {
+namespace {
+
+WorldShape rotatedBox(const Vec3& center, const Vec3& half, const Vec3& euler) {
+    const Quat q = quatFromEuler(euler);
+    const Vec3 axes[3] = {q * kRight, q * kUp, q * kForward};
+    return WorldShape::box(center, axes, half);
+}
+
+// Each case sits just inside or just outside contact, where a rough test goes wrong.
+struct OverlapCase {
+    const char* name;
+    WorldShape a, b;
+    bool overlap;
+};
+
+TEST(Narrowphase, ExactAtTheEdgeOfContact) {
+    const Vec3 unit(0.5f);
+    const float diag = std::sqrt(2.0f) * 0.5f; // half diagonal of a unit square
+    const OverlapCase cases[] = {
+        {"spheres apart", WorldShape::sphere({0, 0, 0}, 0.3f), WorldShape::sphere({0.61f, 0, 0}, 0.3f), false},
+        {"spheres touching", WorldShape::sphere({0, 0, 0}, 0.3f), WorldShape::sphere({0.59f, 0, 0}, 0.3f), true},
+        // A sphere off the corner of an axis box is inside the box's bounds but not the box.
+        {"sphere off a box corner", WorldShape::sphere({0.85f, 0.85f, 0}, 0.45f), rotatedBox({0, 0, 0}, unit, {}), false},
+        {"sphere on a box face", WorldShape::sphere({0.9f, 0, 0}, 0.45f), rotatedBox({0, 0, 0}, unit, {}), true},
+        // Turned 45 degrees, the box reaches diag along x.
+        {"sphere at a turned corner", WorldShape::sphere({diag + 0.29f, 0, 0}, 0.3f),
+         rotatedBox({0, 0, 0}, unit, {0, 45, 0}), true},
+        {"sphere past a turned corner", WorldShape::sphere({diag + 0.31f, 0, 0}, 0.3f),
+         rotatedBox({0, 0, 0}, unit, {0, 45, 0}), false},
+        {"capsule along a box edge", WorldShape::capsule({-2, 0.8f, 0.8f}, {2, 0.8f, 0.8f}, 0.4f),
+         rotatedBox({0, 0, 0}, unit, {}), false}, // 0.3 * sqrt(2) = 0.42 from the edge
+        {"capsule grazing a box edge", WorldShape::capsule({-2, 0.75f, 0.75f}, {2, 0.75f, 0.75f}, 0.4f),
+         rotatedBox({0, 0, 0}, unit, {}), true},
+        {"capsule through a box", WorldShape::capsule({0, -3, 0}, {0, 3, 0}, 0.01f), rotatedBox({0, 0, 0}, unit, {}),
+         true},
+        {"capsule end near a box", WorldShape::capsule({0, 0.9f, 0}, {0, 3, 0}, 0.39f), rotatedBox({0, 0, 0}, unit, {}),
+         false},
+        {"crossed capsules", WorldShape::capsule({-1, 0, 0}, {1, 0, 0}, 0.2f),
+         WorldShape::capsule({0, 0.39f, -1}, {0, 0.39f, 1}, 0.2f), true},
+        {"crossed capsules apart", WorldShape::capsule({-1, 0, 0}, {1, 0, 0}, 0.2f),
+         WorldShape::capsule({0, 0.41f, -1}, {0, 0.41f, 1}, 0.2f), false},
+        {"sphere at a capsule end", WorldShape::sphere({0, 1.69f, 0}, 0.2f),
+         WorldShape::capsule({0, -1, 0}, {0, 1, 0}, 0.5f), true},
+        // Two boxes turned 45 degrees about different axes: only an edge-edge axis separates them.
+        {"boxes edge to edge apart", rotatedBox({0, 0, 0}, unit, {0, 45, 0}), rotatedBox({0, 1.45f, 0.0f}, unit, {0, 0, 45}),
+         false},
+        {"boxes edge to edge", rotatedBox({0, 0, 0}, unit, {45, 0, 0}), rotatedBox({0, 1.40f, 0}, unit, {0, 0, 45}),
+         true},
+        {"boxes face to face", rotatedBox({0, 0, 0}, unit, {}), rotatedBox({0.99f, 0, 0}, unit, {}), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shapesOverlap(c.a, c.b), c.overlap) << c.name;
+        EXPECT_EQ(shapesOverlap(c.b, c.a), c.overlap) << c.name << " (swapped)";
+    }
+}
+
+TEST_F(PhysicsTest, WorldShapesFollowPositionRotationAndLossyScale) {
+    SceneObject* parent = scene().createObject("Parent");
+    parent->transform().setPosition({10, 0, 0});
+    parent->transform().setLocalEulerAngles({0, 90, 0}); // local +z points along world +x
+    parent->transform().setLocalScale({2, 2, 2});
+    SceneObject* child = scene().createObject("Child", parent);
+    child->transform().setLocalPosition({0, 0, 1});
+    child->transform().setLocalScale({1, 3, 1});
+
+    auto* ball = child->addComponent<SphereCollider>();
+    ball->setRadius(0.5f);
+    ball->setCenter({0, 0, 1});
+    const WorldShape s = ball->worldShape();
+    EXPECT_TRUE(approxEqual(s.center, {14, 0, 0}));
+    EXPECT_NEAR(s.radius, 3.0f, 1e-4f); // largest scale axis: 2 * 3
+
+    auto* capsule = child->addComponent<CapsuleCollider>();
+    capsule->setRadius(0.25f);
+    capsule->setHeight(2);
+    capsule->setDirection(CapsuleDirection::Z);
+    const WorldShape c = capsule->worldShape();
+    EXPECT_NEAR(c.radius, 1.5f, 1e-4f); // 0.25 * 6 across the y axis
+    // 2 * 2 long end to end along world x, around (12, 0, 0): the core is 4 - 2 * 1.5 = 1 long.
+    EXPECT_NEAR(glm::length(c.segment[1] - c.segment[0]), 1.0f, 1e-4f);
+    EXPECT_NEAR(std::abs(c.segment[1].x - c.segment[0].x), 1.0f, 1e-4f);
+    EXPECT_TRUE(approxEqual(c.center, {12, 0, 0}));
+
+    auto* box = child->addComponent<BoxCollider>();
+    box->setSize({1, 1, 1});
+    const WorldShape b = box->worldShape();
+    EXPECT_TRUE(approxEqual(b.halfExtents, {1, 3, 1}));
+    EXPECT_TRUE(approxEqual(glm::abs(b.axis[2]), {1, 0, 0}));
+}
+
+// The broadphase against every pair tested one by one, over steps in which a crowd drifts apart,
+// jumps, is joined by larger volumes and filters change: reused and rebuilt candidate lists
+// must both give exactly the brute-force pairs, in key order.
+TEST(Broadphase, FindsExactlyTheOverlappingPairsStepAfterStep) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> unit(0, 1);
+    const int n = 400;
+    std::vector<WorldShape> shapes(n);
+    std::vector<Vec3> velocity(n);
+    std::vector<BroadProxy> proxies(n);
+    std::vector<int> owners(n);
+    for (int i = 0; i < n; ++i) {
+        const Vec3 at(unit(rng) * 8 - 4, 0, unit(rng) * 12);
+        if (i % 50 == 7) shapes[i] = rotatedBox(at, {2, 1, 0.3f}, {0, unit(rng) * 90, 0}); // gates
+        else if (i % 50 == 8) shapes[i] = WorldShape::capsule(at, at + Vec3(0, 0, 30), 0.5f); // a long wall
+        else if (i % 9 == 0) shapes[i] = WorldShape::capsule(at, at + Vec3(0, 0.5f, 0), 0.3f);
+        else shapes[i] = WorldShape::sphere(at, 0.3f);
+        velocity[i] = Vec3(unit(rng) - 0.5f, 0, 3 + unit(rng) - 0.5f) * (i % 50 == 7 || i % 50 == 8 ? 0.0f : 1.0f);
+        owners[i] = i == 11 ? 10 : i; // two colliders of one object never pair
+    }
+    Broadphase broadphase;
+    std::vector<std::uint64_t> found;
+    for (int step = 0; step < 80; ++step) {
+        for (int i = 0; i < n; ++i) {
+            const Vec3 d = velocity[i] / 60.0f;
+            shapes[i].center += d;
+            shapes[i].segment[0] += d;
+            shapes[i].segment[1] += d;
+            if (step == 30 && i == 5) shapes[i].center.y += 3; // one jumps away and back
+            if (step == 31 && i == 5) shapes[i].center.y -= 3;
+            BroadProxy& p = proxies[i];
+            p.bounds = shapes[i].bounds();
+            p.shape = &shapes[i];
+            p.owner = &owners[owners[i]];
+            p.id = static_cast<std::uint32_t>(2 * i + 1); // ids need only ascend
+            const int layer = i % 4;
+            p.layerBit = 1u << layer;
+            p.meetMask = ~0u & ~(layer == 3 ? 1u << 3 : 0u); // layer 3 does not meet itself
+            p.trigger = (i % 3 != 0) || (step >= 40 && i % 6 == 0);
+        }
+        broadphase.findPairs(proxies, found);
+        std::vector<std::uint64_t> expected;
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                if (proxiesMayMeet(proxies[i], proxies[j]) && shapesOverlap(shapes[i], shapes[j]))
+                    expected.push_back(pairKey(proxies[i].id, proxies[j].id));
+        ASSERT_EQ(found, expected) << "step " << step;
+    }
+    EXPECT_GT(broadphase.rebuilds(), 2u);
+    EXPECT_LT(broadphase.rebuilds(), 60u); // the candidate list is reused in between
+}
+
+TEST(Broadphase, FarFlungAndBrokenPlacementsStayCorrect) {
+    std::vector<WorldShape> shapes = {WorldShape::sphere({0, 0, 0}, 0.5f), WorldShape::sphere({0.5f, 0, 0}, 0.5f),
+                                      WorldShape::sphere({0, 0, 1e7f}, 0.5f), WorldShape::sphere({0, 0, 1e7f + 0.2f}, 0.5f),
+                                      WorldShape::sphere({NAN, 0, 0}, 0.5f), WorldShape::sphere({0, 0, -3e9f}, 0.5f)};
+    std::vector<BroadProxy> proxies(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        proxies[i].bounds = shapes[i].bounds();
+        proxies[i].shape = &shapes[i];
+        proxies[i].owner = &shapes[i];
+        proxies[i].id = static_cast<std::uint32_t>(i);
+        proxies[i].trigger = true;
+    }
+    Broadphase broadphase;
+    std::vector<std::uint64_t> found;
+    for (int step = 0; step < 3; ++step) {
+        broadphase.findPairs(proxies, found);
+        EXPECT_EQ(found, (std::vector<std::uint64_t>{pairKey(0, 1), pairKey(2, 3)}));
+    }
+}
+
+} // namespace
+} // namespace bt::test
