@@ -110,7 +110,7 @@ private:
     float stoppingDistance_ = 0.0f;
     float baseOffset_ = 0.0f;
     bool updateRotation_ = true;
-    NavAvoidance avoidance_ = NavAvoidance::Medium;
+    NavAvoidance avoidance_ = NavAvoidance::Low;
     bool stopped_ = false;
 
     Vec3 destination_{0, 0, 0};

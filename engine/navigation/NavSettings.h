@@ -27,7 +27,7 @@ struct NavSettings {
     float warpDistance = 3.0f;            // a transform moved further than this in one frame warps its agent
     int agentCapacity = 256;              // first crowd size; grows by doubling
     int obstacleCapacity = 512;           // first carving-obstacle capacity; grows by doubling
-    int tileUpdatesPerFrame = 8;          // carving work per frame, in rebuilt tiles
+    int tileUpdatesPerFrame = 5;          // carving work per frame, in rebuilt tiles
 
     // Reads the keys of `section` over the defaults. Each bad value leaves its default and adds a
     // message naming the key to `errors` (the caller says where the section came from).

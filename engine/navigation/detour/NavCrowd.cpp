@@ -18,7 +18,7 @@ dtCrowd* makeCrowd(dtNavMesh& mesh, int capacity, float maxAgentRadius) {
     struct Preset {
         unsigned char divs, rings, depth;
     };
-    constexpr Preset kPresets[] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    constexpr Preset kPresets[] = {{5, 1, 1}, {5, 2, 1}, {5, 2, 2}, {7, 2, 3}};
     for (int i = 0; i < 4; ++i) {
         dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
         p.velBias = 0.5f;
@@ -45,10 +45,10 @@ dtCrowdAgentParams NavCrowd::params(float radius, float height, float speed, flo
     p.height = std::max(height, 0.01f);
     p.maxSpeed = std::max(speed, 0.0f);
     p.maxAcceleration = std::max(acceleration, 0.0f);
-    p.collisionQueryRange = p.radius * 12.0f;
+    p.collisionQueryRange = p.radius * 4.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_TOPO;
     if (avoidance != NavAvoidance::None) {
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(avoidance) - 1);
