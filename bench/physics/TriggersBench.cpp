@@ -121,6 +121,7 @@ void ours(benchmark::State& state, bool heard) {
         state.ResumeTiming();
     }
     reportPairs(state, pairSum, steps);
+    state.counters["rebuilds"] = static_cast<double>(world.broadphase().rebuilds()) / static_cast<double>(steps + 1);
 }
 
 void bullet(benchmark::State& state) {

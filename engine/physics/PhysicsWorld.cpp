@@ -227,18 +227,19 @@ void PhysicsWorld::moveBodies(float deltaTime) {
         const Vec3 d = b->velocity_ * deltaTime;
         if (d.x == 0 && d.y == 0 && d.z == 0) continue;
         Transform& t = b->object().transform();
-        if (t.parent()) t.setPosition(t.position() + d);
+        if (b->object().parent()) t.setPosition(t.position() + d);
         else t.setLocalPosition(t.localPosition() + d);
     }
 }
 
 void PhysicsWorld::placeColliders() {
     proxies_.clear();
+    listenedSlots_ = 0;
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         if (!hot_[i].active || !hot_[i].collider) continue;
         Slot& s = slots_[i];
         Collider& c = *hot_[i].collider;
-        if (c.isBeingDestroyed()) continue; // gone from this step on: its overlaps end here
+        if (!takesPart(i)) continue; // being destroyed: gone from this step on, its overlaps end here
         const Transform& t = c.object().transform();
         if (!s.placed || t.version() != s.transformVersion || c.shapeVersion_ != s.shapeVersion) {
             s.shape = c.computeWorldShape(t);
@@ -249,8 +250,8 @@ void PhysicsWorld::placeColliders() {
         }
         // Look at the listeners here, in slot order, rather than in the scattered order of pairs.
         refreshListeners(i);
-        takesPart(i);
         listenersAlive(hot_[i]);
+        if (hot_[i].listenerCount) ++listenedSlots_;
         const int layer = c.object().layer();
         BroadProxy& p = proxies_.emplace_back();
         p.bounds = s.bounds;
@@ -329,6 +330,11 @@ void PhysicsWorld::deliverEvents() {
     // Listeners of pairs a little ahead are fetched early: they are scattered in memory.
     constexpr std::size_t kAhead = 8;
     const std::size_t count = events_.size();
+    if (listenedSlots_ == 0) { // nobody listens: only the bookkeeping
+        for (const Event& ev : events_)
+            if (ev.kind == EventKind::Enter) states_[ev.contact] = ContactState::Touching;
+        return;
+    }
     // Until the first callback runs, every collider placed this step still takes part.
     const std::uint64_t callbacksAtStart = callbacks_;
     for (std::size_t e = 0; e < count; ++e) {

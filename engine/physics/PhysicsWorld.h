@@ -56,6 +56,7 @@ public:
     std::size_t contactCount() const;
     // Whether the two were overlapping (entered and not yet exited).
     bool touching(const Collider& a, const Collider& b) const;
+    const Broadphase& broadphase() const { return broadphase_; }
 
 private:
     friend class Collider;
@@ -127,6 +128,7 @@ private:
     std::vector<Behaviour*> listenerPool_;
     std::size_t poolGarbage_ = 0;
     std::uint64_t callbacks_ = 0; // trigger callbacks run so far
+    std::size_t listenedSlots_ = 0; // colliders placed this step whose objects have listeners
     std::size_t activeColliders_ = 0;
     std::size_t inactiveSlots_ = 0;
     bool slotsOutOfOrder_ = false;

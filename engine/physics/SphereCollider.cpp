@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/SceneObject.h"
+
 namespace bt {
 
 void SphereCollider::setRadius(float radius) {
@@ -11,7 +13,7 @@ void SphereCollider::setRadius(float radius) {
 }
 
 WorldShape SphereCollider::computeWorldShape(const Transform& transform) const {
-    if (!transform.parent()) { // a root: no matrix needed
+    if (!transform.object().parent()) { // a root: no matrix needed
         const Vec3& s = transform.localScale();
         const Vec3 c = center();
         const Vec3 offset = c.x == 0 && c.y == 0 && c.z == 0 ? c : transform.localRotation() * (c * s);
