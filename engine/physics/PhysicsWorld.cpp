@@ -204,16 +204,18 @@ void PhysicsWorld::compactSlots() {
     listenerPool_ = std::move(pool);
     poolGarbage_ = 0;
 
+    // Surviving slots keep their relative order, so the contacts stay sorted.
     std::size_t n = 0;
     for (std::size_t p = 0; p < contacts_.size(); ++p) {
         if (states_[p] != ContactState::Touching) continue;
         const std::uint32_t a = remap[pairLow(contacts_[p])];
         const std::uint32_t b = remap[pairHigh(contacts_[p])];
         if (a == kNone || b == kNone) continue;
-        contacts_[n++] = pairKey(a, b);
+        contacts_[n] = pairKey(a, b);
+        told_[n++] = told_[p];
     }
     contacts_.resize(n);
-    if (!std::is_sorted(contacts_.begin(), contacts_.end())) std::sort(contacts_.begin(), contacts_.end());
+    told_.resize(n);
     states_.assign(n, ContactState::Touching);
     slotsOutOfOrder_ = false;
     inactiveSlots_ = 0;
@@ -239,6 +241,10 @@ void PhysicsWorld::placeColliders() {
         if (!hot_[i].active || !hot_[i].collider) continue;
         Slot& s = slots_[i];
         Collider& c = *hot_[i].collider;
+        // Look at the listeners here, in slot order, rather than in the scattered order of pairs;
+        // also for a collider being destroyed, whose object may still hear its exits.
+        refreshListeners(i);
+        if (hot_[i].listenerCount) ++listenedSlots_;
         if (!takesPart(i)) continue; // being destroyed: gone from this step on, its overlaps end here
         const Transform& t = c.object().transform();
         if (!s.placed || t.version() != s.transformVersion || c.shapeVersion_ != s.shapeVersion) {
@@ -248,10 +254,7 @@ void PhysicsWorld::placeColliders() {
             s.shapeVersion = c.shapeVersion_;
             s.placed = true;
         }
-        // Look at the listeners here, in slot order, rather than in the scattered order of pairs.
-        refreshListeners(i);
         listenersAlive(hot_[i]);
-        if (hot_[i].listenerCount) ++listenedSlots_;
         const int layer = c.object().layer();
         BroadProxy& p = proxies_.emplace_back();
         p.bounds = s.bounds;
@@ -267,6 +270,7 @@ void PhysicsWorld::placeColliders() {
 void PhysicsWorld::mergeContacts() {
     nextContacts_.clear();
     nextStates_.clear();
+    nextTold_.clear();
     events_.clear();
     std::size_t i = 0;
     std::size_t j = 0;
@@ -278,23 +282,26 @@ void PhysicsWorld::mergeContacts() {
             continue;
         }
         if (j == newCount || (i < oldCount && contacts_[i] < found_[j])) {
-            events_.push_back({contacts_[i], 0, EventKind::Exit});
+            events_.push_back({contacts_[i], 0, EventKind::Exit, told_[i]});
             ++i;
         } else if (i == oldCount || found_[j] < contacts_[i]) {
-            events_.push_back({found_[j], static_cast<std::uint32_t>(nextContacts_.size()), EventKind::Enter});
+            events_.push_back({found_[j], static_cast<std::uint32_t>(nextContacts_.size()), EventKind::Enter, 0});
             nextContacts_.push_back(found_[j]);
             nextStates_.push_back(ContactState::Entering);
+            nextTold_.push_back(0);
             ++j;
         } else {
-            events_.push_back({found_[j], static_cast<std::uint32_t>(nextContacts_.size()), EventKind::Stay});
+            events_.push_back({found_[j], static_cast<std::uint32_t>(nextContacts_.size()), EventKind::Stay, 0});
             nextContacts_.push_back(found_[j]);
             nextStates_.push_back(ContactState::Touching);
+            nextTold_.push_back(told_[i]);
             ++i;
             ++j;
         }
     }
     contacts_.swap(nextContacts_);
     states_.swap(nextStates_);
+    told_.swap(nextTold_);
     indexValid_ = false;
 }
 
@@ -332,7 +339,10 @@ void PhysicsWorld::deliverEvents() {
     const std::size_t count = events_.size();
     if (listenedSlots_ == 0) { // nobody listens: only the bookkeeping
         for (const Event& ev : events_)
-            if (ev.kind == EventKind::Enter) states_[ev.contact] = ContactState::Touching;
+            if (ev.kind == EventKind::Enter) {
+                states_[ev.contact] = ContactState::Touching;
+                told_[ev.contact] = kBothTold;
+            }
         return;
     }
     // Until the first callback runs, every collider placed this step still takes part.
@@ -351,7 +361,8 @@ void PhysicsWorld::deliverEvents() {
         if (callbacks_ == callbacksAtStart) {
             // Nothing can have changed: only the bookkeeping, and the calls if anyone listens.
             if (ev.kind == EventKind::Enter) states_[ev.contact] = ContactState::Touching;
-            if (hot_[a].listenerCount || hot_[b].listenerCount) deliverPair(a, b, ev.kind, ev.contact);
+            if (hot_[a].listenerCount || hot_[b].listenerCount) deliverPair(a, b, ev.kind, ev.contact, ev.told);
+            else if (ev.kind == EventKind::Enter) told_[ev.contact] = kBothTold;
             if (!pendingExits_.empty()) deliverPendingExits();
             continue;
         }
@@ -363,14 +374,14 @@ void PhysicsWorld::deliverEvents() {
                 break;
             }
             states_[ev.contact] = ContactState::Touching;
-            deliverPair(a, b, ev.kind, ev.contact);
+            deliverPair(a, b, ev.kind, ev.contact, 0);
             break;
         case EventKind::Stay:
             if (states_[ev.contact] != ContactState::Touching || !takesPart(a) || !takesPart(b)) break;
-            deliverPair(a, b, ev.kind, ev.contact);
+            deliverPair(a, b, ev.kind, ev.contact, 0);
             break;
         case EventKind::Exit:
-            if (hot_[a].collider && hot_[b].collider) deliverPair(a, b, ev.kind, 0);
+            if (hot_[a].collider && hot_[b].collider) deliverPair(a, b, ev.kind, 0, ev.told);
             break;
         }
         if (!pendingExits_.empty()) deliverPendingExits();
@@ -403,21 +414,29 @@ void PhysicsWorld::refreshListeners(std::uint32_t index) {
     h.listenersAliveAt = ~0u;
 }
 
-void PhysicsWorld::deliverPair(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact) {
+void PhysicsWorld::deliverPair(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact,
+                               std::uint8_t told) {
     std::uint64_t checkedAt = callbacks_; // the pair was checked just now
-    if (deliver(a, b, kind, contact, checkedAt)) deliver(b, a, kind, contact, checkedAt);
+    if (kind == EventKind::Exit) {
+        if ((told & kLowTold) && !deliver(a, b, kind, contact, checkedAt, 0)) return;
+        if (told & kHighTold) deliver(b, a, kind, contact, checkedAt, 0);
+        return;
+    }
+    if (deliver(a, b, kind, contact, checkedAt, kLowTold)) deliver(b, a, kind, contact, checkedAt, kHighTold);
 }
 
 bool PhysicsWorld::deliver(std::uint32_t listener, std::uint32_t other, EventKind kind, std::uint32_t contact,
-                           std::uint64_t& checkedAt) {
-    refreshListeners(listener);
+                           std::uint64_t& checkedAt, std::uint8_t side) {
+    if (!stepping_) refreshListeners(listener); // in the step, placement looked already
     const std::uint32_t count = hot_[listener].listenerCount;
-    for (std::uint32_t k = 0; k < count; ++k) {
+    for (std::uint32_t k = 0; k <= count; ++k) {
         // A callback may destroy, disable or add anything: after one ran, look again.
         if (checkedAt != callbacks_) {
             if (!stillDeliverable(listener, other, kind, contact)) return false;
             checkedAt = callbacks_;
         }
+        if (k == 0 && kind == EventKind::Enter) told_[contact] |= side; // this side is being told
+        if (k == count) break;
         SlotHot& h = hot_[listener];
         Behaviour* b = listenerPool_[h.listenerBegin + k];
         if (!listenersAlive(h) && b->isBeingDestroyed()) continue;
@@ -473,8 +492,8 @@ void PhysicsWorld::endContactsOf(std::uint32_t slot, bool tellBehaviours) {
     const std::uint32_t begin = slot ? indexStart_[slot - 1] : 0;
     for (std::uint32_t k = begin; k < indexStart_[slot]; ++k) {
         const std::uint32_t p = indexEntries_[k];
-        if (states_[p] == ContactState::Touching && tellBehaviours)
-            pendingExits_.push_back({pairLow(contacts_[p]), pairHigh(contacts_[p])});
+        if (states_[p] == ContactState::Touching && tellBehaviours && told_[p])
+            pendingExits_.push_back({pairLow(contacts_[p]), pairHigh(contacts_[p]), told_[p]});
         states_[p] = ContactState::Dropped;
     }
 }
@@ -485,7 +504,7 @@ void PhysicsWorld::deliverPendingExits() {
     // Exits may cause more exits; they join the end of the list.
     for (std::size_t i = 0; i < pendingExits_.size(); ++i) {
         const PendingExit e = pendingExits_[i];
-        if (hot_[e.a].collider && hot_[e.b].collider) deliverPair(e.a, e.b, EventKind::Exit, 0);
+        if (hot_[e.a].collider && hot_[e.b].collider) deliverPair(e.a, e.b, EventKind::Exit, 0, e.told);
     }
     pendingExits_.clear();
     deliveringExits_ = false;

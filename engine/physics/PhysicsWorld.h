@@ -64,10 +64,13 @@ private:
 
     enum class ContactState : std::uint8_t { Entering, Touching, Dropped };
     enum class EventKind : std::uint8_t { Enter, Stay, Exit };
+    // Which sides of a pair heard its enter: only they hear its exit.
+    static constexpr std::uint8_t kLowTold = 1, kHighTold = 2, kBothTold = 3;
     struct Event {
         std::uint64_t key;
         std::uint32_t contact; // index in contacts_ (enter, stay)
         EventKind kind;
+        std::uint8_t told;     // exit: the sides that heard the enter
     };
     // What the delivery loop reads for every pair, kept small and together.
     struct SlotHot {
@@ -107,8 +110,8 @@ private:
     void deliverEvents();
     // Tells the behaviours of `listener` about `other`; false once the pair may not be told more.
     bool deliver(std::uint32_t listener, std::uint32_t other, EventKind kind, std::uint32_t contact,
-                 std::uint64_t& checkedAt);
-    void deliverPair(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact);
+                 std::uint64_t& checkedAt, std::uint8_t side);
+    void deliverPair(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact, std::uint8_t told);
     bool stillDeliverable(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact);
     bool takesPart(std::uint32_t slot);
     bool listenersAlive(SlotHot& slot);
@@ -138,8 +141,10 @@ private:
     std::vector<std::uint64_t> found_;
     std::vector<std::uint64_t> contacts_; // sorted pair keys of slots
     std::vector<ContactState> states_;
+    std::vector<std::uint8_t> told_;
     std::vector<std::uint64_t> nextContacts_;
     std::vector<ContactState> nextStates_;
+    std::vector<std::uint8_t> nextTold_;
     std::vector<Event> events_;
 
     // Contacts by slot, built on demand when a collider leaves between two steps.
@@ -149,6 +154,7 @@ private:
 
     struct PendingExit {
         std::uint32_t a, b;
+        std::uint8_t told;
     };
     std::vector<PendingExit> pendingExits_;
     bool stepping_ = false;

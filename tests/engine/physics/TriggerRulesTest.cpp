@@ -188,3 +188,51 @@ TEST_F(PhysicsTest, CollidersFromATemplate) {
 
 } // namespace
 } // namespace bt::test
+
+namespace bt::test {
+namespace {
+
+TEST_F(PhysicsTest, ExitGoesOnlyToSidesThatHeardTheEnter) {
+    // The gate (older) hears the enter first and at once disables the body's collider: the body
+    // never heard the enter, so it hears no exit either; the gate is told right after.
+    SceneObject* gate = box("Gate", {0, 0, 0}, {2, 2, 2}, true);
+    SceneObject* body = sphere("Body", {0, 0, 0}, 0.5f, false);
+    record(gate)->hook = [&](const char* what, Collider&) {
+        if (std::string(what) == "enter") body->getComponent<Collider>()->setEnabled(false);
+    };
+    record(body);
+    frames(2);
+    EXPECT_EQ(log, (Lines{"Gate enter Body", "Gate exit Body"}));
+}
+
+TEST_F(PhysicsTest, AColliderEnabledAgainKeepsItsPlaceInTheOrder) {
+    // Enough colliders leave that the world compacts its lists; the old one that comes back
+    // still goes before a newer one.
+    std::vector<SceneObject*> old;
+    for (int i = 0; i < 40; ++i) old.push_back(sphere("Old" + std::to_string(i), {0, 0, -50}, 0.5f, false));
+    SceneObject* gate = box("Gate", {0, 0, 0}, {4, 2, 2}, true);
+    SceneObject* young = sphere("Young", {0, 0, -50}, 0.5f, false);
+    record(gate);
+    for (SceneObject* o : old) o->setActive(false);
+    frames(2);
+    young->transform().setPosition({0.5f, 0, 0});
+    old[5]->transform().setPosition({-0.5f, 0, 0});
+    old[5]->setActive(true);
+    frames(1);
+    EXPECT_EQ(log, (Lines{"Gate enter Old5", "Gate enter Young"}));
+    EXPECT_EQ(world->colliderCount(), 3u);
+}
+
+TEST_F(PhysicsTest, ABodyWhoseColliderIsDestroyedHearsTheExitAlone) {
+    // Nobody else listens: the body's own behaviour still hears that its collider's overlap ended.
+    box("Gate", {0, 0, 0}, {2, 2, 2}, true);
+    SceneObject* body = sphere("Body", {0, 0, 0}, 0.5f, false);
+    record(body);
+    frames(1);
+    scene().destroy(body->getComponent<Collider>());
+    frames(1);
+    EXPECT_EQ(log, (Lines{"Body enter Gate", "Body exit Gate"}));
+}
+
+} // namespace
+} // namespace bt::test
