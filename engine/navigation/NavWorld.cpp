@@ -38,7 +38,14 @@ NavWorld::NavWorld(Engine& engine) : engine_(engine), settings_(NavSettings::fro
     engine_.joinPhase(FramePhase::Navigation, *this);
 }
 
-NavWorld::~NavWorld() { dropMesh(); }
+NavWorld::~NavWorld() {
+    // The scene, and every component in it, is gone before the services.
+    agents_.clear();
+    obstacles_.clear();
+    surfaces_.clear();
+    crowd_.reset();
+    mesh_.reset();
+}
 
 // --- membership --------------------------------------------------------------------------------
 
