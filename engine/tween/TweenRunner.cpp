@@ -10,6 +10,16 @@ namespace bt {
 namespace {
 // Frame times are floats; thirty of 1/60 s must finish a 0.5 s tween, not leave a sliver.
 constexpr double kTimeEpsilon = 1e-5;
+
+// Runs game code given to a tween (getter, setter, callback); false when it threw (logged).
+bool runGuarded(const char* what, const Component* where, const std::function<void()>& fn) {
+    bool returned = false;
+    Scene::guarded(what, where, [&] {
+        fn();
+        returned = true;
+    });
+    return returned;
+}
 } // namespace
 
 TweenRunner::TweenRunner(Engine& engine) : engine_(engine) { engine.joinPhase(FramePhase::Tweens, *this); }
@@ -58,9 +68,14 @@ void TweenRunner::advance(detail::TweenState& t, float dt) {
         return;
     }
     if (t.paused) return;
+    const Component* where = t.linkedToComponent ? t.component.get() : nullptr;
     if (!t.started) {
         t.started = true;
-        if (t.begin) t.begin();
+        // Without its start value the tween has nowhere to run from: it stops, quietly.
+        if (t.begin && !runGuarded("a tween's start value", where, t.begin)) {
+            t.finished = true;
+            return;
+        }
     }
 
     bool complete = false;
@@ -89,17 +104,17 @@ void TweenRunner::advance(detail::TweenState& t, float dt) {
     const float p = static_cast<float>(backwards ? 1.0 - progress : progress);
     // Ends land exactly on the start or end value, whatever the curve.
     const float eased = p <= 0 ? 0.0f : (p >= 1 ? 1.0f : applyEase(t.ease, p));
-    t.apply(eased, t.snapping);
-
-    const Component* where = t.linkedToComponent ? t.component.get() : nullptr;
+    // A value tween's setter is game code: a throw is logged and the tween goes on.
+    Scene::guarded("a tween's setter", where, [&t, eased] { t.apply(eased, t.snapping); });
     if (t.onUpdate) {
         // A copy: the callback may replace its own tween's callbacks.
         const std::function<void()> fn = t.onUpdate;
         Scene::guarded("a tween's update callback", where, fn);
-        if (!t.targetAlive()) {
-            t.finished = true;
-            return;
-        }
+    }
+    // The setter or the callback may have destroyed what the tween is linked to.
+    if (!t.targetAlive()) {
+        t.finished = true;
+        return;
     }
     if (complete && !t.finished) {
         t.finished = true;

@@ -105,6 +105,29 @@ TEST_F(TweenCallbacks, ThrowingCallbackIsLoggedAndTheTweenGoesOn) {
     EXPECT_TRUE(logged(log::Level::Error, "tilt failed"));
 }
 
+TEST_F(TweenCallbacks, ThrowingSetterOrGetterIsLoggedAndLaterTweensStillRun) {
+    // A value tween's getter and setter are game code too: what they throw must not stop the
+    // tweens made after them. Without a start value a tween stops; a failing setter goes on.
+    SceneObject* o = scene().createObject("Mover");
+    int setterCalls = 0, startlessCalls = 0;
+    tween::value([]() -> float { throw std::runtime_error("no start value"); }, 1.0f, 0.5f,
+                 [&](float) { ++startlessCalls; });
+    tween::value(0.0f, 1.0f, 0.5f, [&](float) {
+        ++setterCalls;
+        throw std::runtime_error("setter failed");
+    });
+    bool completed = false;
+    tween::moveX(*o, 2, 0.5f).onComplete([&] { completed = true; });
+    frames(30);
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(o->transform().position().x, 2.0f);
+    EXPECT_EQ(setterCalls, 30); // logged and carried on, as a throwing update callback is
+    EXPECT_EQ(startlessCalls, 0);
+    EXPECT_TRUE(logged(log::Level::Error, "no start value"));
+    EXPECT_TRUE(logged(log::Level::Error, "setter failed"));
+    EXPECT_EQ(engine->service<TweenRunner>().activeCount(), 0u);
+}
+
 TEST_F(TweenCallbacks, AxisTweensOfOneObjectRunTogether) {
     // A jump: z forward 5 over 2 s; y up 1 over 1 s, then down to the fixed 0.138 over 1 s.
     SceneObject* o = scene().createObject("Fighter");
