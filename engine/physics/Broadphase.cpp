@@ -287,11 +287,15 @@ bool Broadphase::canReuse(const std::vector<BroadProxy>& proxies) {
     Vec3 drift(0);
     current_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const Reference& now = current_[i] = referenceOf(proxies[i]);
+        const BroadProxy& p = proxies[i];
         const Reference& was = reference_[i];
-        if (now.id != was.id || now.owner != was.owner || now.layerBit != was.layerBit ||
-            now.meetMask != was.meetMask || now.trigger != was.trigger || now.sphere != was.sphere)
+        const bool sphere = p.shape->kind == ShapeKind::Sphere;
+        if (p.id != was.id || p.owner != was.owner || p.layerBit != was.layerBit || p.meetMask != was.meetMask ||
+            p.trigger != was.trigger || sphere != was.sphere)
             return false;
+        Reference& now = current_[i];
+        now.center = sphere ? p.shape->center : (p.bounds.min + p.bounds.max) * 0.5f;
+        now.half = sphere ? Vec3(p.shape->radius) : (p.bounds.max - p.bounds.min) * 0.5f;
         drift += now.center - was.center;
     }
     drift /= static_cast<float>(n);

@@ -291,7 +291,9 @@ void PhysicsWorld::mergeContacts() {
             nextTold_.push_back(0);
             ++j;
         } else {
-            events_.push_back({found_[j], static_cast<std::uint32_t>(nextContacts_.size()), EventKind::Stay, 0});
+            // When nobody listens a stay needs no event: the contact carries on by itself.
+            if (listenedSlots_)
+                events_.push_back({found_[j], static_cast<std::uint32_t>(nextContacts_.size()), EventKind::Stay, 0});
             nextContacts_.push_back(found_[j]);
             nextStates_.push_back(ContactState::Touching);
             nextTold_.push_back(told_[i]);

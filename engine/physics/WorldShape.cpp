@@ -4,14 +4,6 @@
 
 namespace bt {
 
-WorldShape WorldShape::sphere(const Vec3& center, float radius) {
-    WorldShape s;
-    s.kind = ShapeKind::Sphere;
-    s.center = center;
-    s.radius = radius;
-    return s;
-}
-
 WorldShape WorldShape::capsule(const Vec3& a, const Vec3& b, float radius) {
     WorldShape s;
     s.kind = ShapeKind::Capsule;
@@ -31,7 +23,7 @@ WorldShape WorldShape::box(const Vec3& center, const Vec3 axes[3], const Vec3& h
     return s;
 }
 
-Aabb WorldShape::bounds() const {
+Aabb WorldShape::boundsOfOther() const {
     switch (kind) {
     case ShapeKind::Sphere:
         return {center - Vec3(radius), center + Vec3(radius)};

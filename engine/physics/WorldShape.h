@@ -26,11 +26,22 @@ struct WorldShape {
     Vec3 axis[3];              // box: unit axes in the world
     Vec3 halfExtents{0, 0, 0}; // box: half size along each axis
 
-    static WorldShape sphere(const Vec3& center, float radius);
+    static WorldShape sphere(const Vec3& center, float radius) {
+        WorldShape s;
+        s.center = center;
+        s.radius = radius;
+        return s;
+    }
     static WorldShape capsule(const Vec3& a, const Vec3& b, float radius);
     static WorldShape box(const Vec3& center, const Vec3 axes[3], const Vec3& halfExtents);
 
-    Aabb bounds() const;
+    Aabb bounds() const {
+        if (kind == ShapeKind::Sphere) return {center - Vec3(radius), center + Vec3(radius)};
+        return boundsOfOther();
+    }
+
+private:
+    Aabb boundsOfOther() const;
 };
 
 } // namespace bt
