@@ -27,7 +27,9 @@ TweenRunner::TweenRunner(Engine& engine) : engine_(engine) { engine.joinPhase(Fr
 TweenRunner& TweenRunner::current() { return Engine::current().service<TweenRunner>(); }
 
 Tween TweenRunner::add(std::shared_ptr<detail::TweenState> state) {
-    if (state->duration < 0 || !std::isfinite(state->duration)) state->duration = 0;
+    // A cycle shorter than the time tolerance would end before it began (and a looping one
+    // would spin forever inside one frame): it counts as instant.
+    if (!std::isfinite(state->duration) || state->duration < kTimeEpsilon) state->duration = 0;
     tweens_.push_back(state);
     return Tween(state);
 }

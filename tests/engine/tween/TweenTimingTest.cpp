@@ -161,5 +161,21 @@ TEST_F(TweenTiming, InstantTweenLandsAtItsFirstStep) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(TweenTiming, TweensTooShortToMeasureRunLikeInstantOnesEvenLoopingForever) {
+    // Below the runner's time tolerance a cycle would end before it began, and a looping tween
+    // would spin within one frame: such tweens take one cycle per frame, as instant ones do.
+    for (const float seconds : {0.0f, 1e-6f, 5e-6f, -1.0f}) {
+        SCOPED_TRACE(seconds);
+        std::vector<float> seen;
+        Tween t = tween::value(0.0f, 1.0f, seconds, [&](float v) { seen.push_back(v); })
+                      .setLoops(-1, LoopType::Yoyo)
+                      .setEase(Ease::Linear);
+        frames(3);
+        EXPECT_EQ(seen, (std::vector<float>{1, 0, 1}));
+        EXPECT_TRUE(t.isActive());
+        t.kill();
+    }
+}
+
 } // namespace
 } // namespace bt
