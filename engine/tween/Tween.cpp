@@ -3,22 +3,28 @@
 namespace bt {
 
 namespace detail {
-bool TweenState::targetAlive() const {
-    if (linkedToObject) {
-        const SceneObject* o = object.get();
-        if (!o || o->isBeingDestroyed()) return false;
-    }
+namespace {
+bool gone(const SceneObject* o) { return !o || o->isBeingDestroyed(); }
+} // namespace
+
+bool TweenState::linksAlive() const {
+    if (hasTarget && gone(target.get())) return false;
+    if (linkedToObject && gone(object.get())) return false;
     if (linkedToComponent) {
         const Component* c = component.get();
         if (!c || c->isBeingDestroyed()) return false;
     }
     return true;
 }
+
+bool TweenState::belongsTo(const SceneObject& o) const {
+    return (hasTarget && target.get() == &o) || (linkedToObject && object.get() == &o);
+}
 } // namespace detail
 
 std::shared_ptr<detail::TweenState> Tween::live() const {
     auto s = state_.lock();
-    return s && !s->finished && s->targetAlive() ? s : nullptr;
+    return s && !s->finished && s->linksAlive() ? s : nullptr;
 }
 
 Tween& Tween::setEase(Ease ease) {

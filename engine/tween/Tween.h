@@ -28,8 +28,9 @@ public:
     Tween& onComplete(std::function<void()> fn);
     // Number of cycles (1 by default; a negative count runs forever, 0 counts as 1).
     Tween& setLoops(int loops, LoopType type = LoopType::Restart);
-    // Stops the tween quietly once `object` or `component` is gone (movers link to their own
-    // object already; value tweens use this to follow the thing they change).
+    // Stops the tween quietly once `object` or `component` is gone, as well as when a mover's
+    // own object goes (value tweens use this to follow the thing they change; a mover can follow
+    // its panel). One object and one component at a time: a later call replaces the earlier.
     Tween& linkTo(SceneObject& object);
     Tween& linkTo(Component& component);
 

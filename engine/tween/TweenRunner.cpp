@@ -42,7 +42,7 @@ std::size_t TweenRunner::activeCount() const {
 std::size_t TweenRunner::killTweensOf(const SceneObject& object) {
     std::size_t n = 0;
     for (auto& t : tweens_)
-        if (!t->finished && t->linkedToObject && t->object.get() == &object) {
+        if (!t->finished && t->belongsTo(object)) {
             t->finished = true;
             ++n;
         }
@@ -65,7 +65,7 @@ void TweenRunner::step(FramePhase) {
 }
 
 void TweenRunner::advance(detail::TweenState& t, float dt) {
-    if (!t.targetAlive()) {
+    if (!t.linksAlive()) {
         t.finished = true; // quietly: its object is gone
         return;
     }
@@ -114,7 +114,7 @@ void TweenRunner::advance(detail::TweenState& t, float dt) {
         Scene::guarded("a tween's update callback", where, fn);
     }
     // The setter or the callback may have destroyed what the tween is linked to.
-    if (!t.targetAlive()) {
+    if (!t.linksAlive()) {
         t.finished = true;
         return;
     }

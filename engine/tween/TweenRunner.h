@@ -22,7 +22,7 @@ public:
     Tween add(std::shared_ptr<detail::TweenState> state);
     // Tweens not yet completed or killed.
     std::size_t activeCount() const;
-    // Kills (without callbacks) every tween linked to `object`; returns how many.
+    // Kills (without callbacks) every tween that drives or is linked to `object`; returns how many.
     std::size_t killTweensOf(const SceneObject& object);
     void killAll();
 

@@ -23,7 +23,10 @@ struct TweenState {
     // Sets the driven value for eased progress `t` (0 = start, 1 = end; may overshoot).
     std::function<void(float t, bool snap)> apply;
 
-    // What the tween belongs to: when it is gone, the tween stops without calling back.
+    // The object a mover or scaler drives (none for value tweens).
+    Ref<SceneObject> target;
+    bool hasTarget = false;
+    // What linkTo() tied the tween to, besides its target.
     Ref<SceneObject> object;
     Ref<Component> component;
     bool linkedToObject = false;
@@ -45,8 +48,11 @@ struct TweenState {
     bool paused = false;
     bool finished = false; // completed or killed: the runner drops it
 
-    // True while whatever it is linked to still exists and is not being destroyed.
-    bool targetAlive() const;
+    // True while its target and whatever it is linked to still exist and are not being
+    // destroyed; once false the tween stops without calling back.
+    bool linksAlive() const;
+    // Driven by or linked to `o`.
+    bool belongsTo(const SceneObject& o) const;
 };
 
 } // namespace detail

@@ -33,8 +33,8 @@ std::shared_ptr<detail::TweenState> makeState(float seconds) {
 
 std::shared_ptr<detail::TweenState> makeObjectState(SceneObject& object, float seconds) {
     auto s = makeState(seconds);
-    s->object = Ref<SceneObject>(object);
-    s->linkedToObject = true;
+    s->target = Ref<SceneObject>(object);
+    s->hasTarget = true;
     return s;
 }
 
@@ -43,9 +43,9 @@ Tween moveAxis(SceneObject& object, int axis, float value, float seconds) {
     auto s = makeObjectState(object, seconds);
     auto from = std::make_shared<float>(0.0f);
     detail::TweenState* raw = s.get();
-    s->begin = [raw, from, axis] { *from = raw->object->transform().position()[axis]; };
+    s->begin = [raw, from, axis] { *from = raw->target->transform().position()[axis]; };
     s->apply = [raw, from, axis, value](float t, bool snap) {
-        Transform& tr = raw->object->transform();
+        Transform& tr = raw->target->transform();
         Vec3 p = tr.position();
         p[axis] = snapped(between(*from, value, t), snap);
         tr.setPosition(p);
@@ -68,9 +68,9 @@ Tween moveTo(SceneObject& object, const Vec3& target, float seconds) {
     auto s = makeObjectState(object, seconds);
     auto from = std::make_shared<Vec3>();
     detail::TweenState* raw = s.get();
-    s->begin = [raw, from] { *from = raw->object->transform().position(); };
+    s->begin = [raw, from] { *from = raw->target->transform().position(); };
     s->apply = [raw, from, target](float t, bool snap) {
-        raw->object->transform().setPosition(snapped(between(*from, target, t), snap));
+        raw->target->transform().setPosition(snapped(between(*from, target, t), snap));
     };
     return TweenRunner::current().add(std::move(s));
 }
@@ -83,9 +83,9 @@ Tween localMoveTo(SceneObject& object, const Vec3& target, float seconds) {
     auto s = makeObjectState(object, seconds);
     auto from = std::make_shared<Vec3>();
     detail::TweenState* raw = s.get();
-    s->begin = [raw, from] { *from = raw->object->transform().localPosition(); };
+    s->begin = [raw, from] { *from = raw->target->transform().localPosition(); };
     s->apply = [raw, from, target](float t, bool snap) {
-        raw->object->transform().setLocalPosition(snapped(between(*from, target, t), snap));
+        raw->target->transform().setLocalPosition(snapped(between(*from, target, t), snap));
     };
     return TweenRunner::current().add(std::move(s));
 }
@@ -94,9 +94,9 @@ Tween scaleTo(SceneObject& object, const Vec3& scale, float seconds) {
     auto s = makeObjectState(object, seconds);
     auto from = std::make_shared<Vec3>();
     detail::TweenState* raw = s.get();
-    s->begin = [raw, from] { *from = raw->object->transform().localScale(); };
+    s->begin = [raw, from] { *from = raw->target->transform().localScale(); };
     s->apply = [raw, from, scale](float t, bool snap) {
-        raw->object->transform().setLocalScale(snapped(between(*from, scale, t), snap));
+        raw->target->transform().setLocalScale(snapped(between(*from, scale, t), snap));
     };
     return TweenRunner::current().add(std::move(s));
 }
@@ -112,11 +112,11 @@ Tween path(SceneObject& object, std::vector<Vec3> waypoints, float seconds, int 
     s->begin = [raw, shape, waypoints = std::move(waypoints), resolution, type] {
         std::vector<Vec3> points;
         points.reserve(waypoints.size() + 1);
-        points.push_back(raw->object->transform().position());
+        points.push_back(raw->target->transform().position());
         points.insert(points.end(), waypoints.begin(), waypoints.end());
         shape->build(points, type == PathType::CatmullRom, std::max(1, resolution));
     };
-    s->apply = [raw, shape](float t, bool snap) { raw->object->transform().setPosition(snapped(shape->at(t), snap)); };
+    s->apply = [raw, shape](float t, bool snap) { raw->target->transform().setPosition(snapped(shape->at(t), snap)); };
     return TweenRunner::current().add(std::move(s));
 }
 

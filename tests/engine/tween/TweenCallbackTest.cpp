@@ -51,6 +51,45 @@ TEST_F(TweenCallbacks, ValueTweenLinkedToAComponentStopsWithIt) {
     EXPECT_LT(at, 1.0f);
 }
 
+TEST_F(TweenCallbacks, MoverLinkedToAnotherObjectMovesItsOwnAndStopsWithEither) {
+    // A coin flying across a panel: it stops when the panel closes, and when the coin goes.
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject& panel, SceneObject& coin)> stop;
+    };
+    const Case cases[] = {
+        {"the panel is destroyed", [this](SceneObject& panel, SceneObject&) { scene().destroy(&panel); }},
+        {"the coin is destroyed", [this](SceneObject&, SceneObject& coin) { scene().destroy(&coin); }},
+        {"the panel's tweens are killed",
+         [this](SceneObject& panel, SceneObject&) { EXPECT_EQ(engine->service<TweenRunner>().killTweensOf(panel), 1u); }},
+        {"the coin's tweens are killed",
+         [this](SceneObject&, SceneObject& coin) { EXPECT_EQ(engine->service<TweenRunner>().killTweensOf(coin), 1u); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* panel = scene().createObject("Panel");
+        SceneObject* coin = scene().createObject("Coin");
+        int updates = 0;
+        bool completed = false;
+        Tween t = tween::moveTo(*coin, {10, 0, 0}, 1).linkTo(*panel).onUpdate([&] { ++updates; }).onComplete([&] {
+            completed = true;
+        });
+        frames(10);
+        EXPECT_EQ(panel->transform().position(), Vec3(0)); // the link does not move the panel
+        EXPECT_GT(coin->transform().position().x, 0.0f);
+        c.stop(*panel, *coin);
+        frames(60);
+        EXPECT_EQ(updates, 10);
+        EXPECT_FALSE(completed);
+        EXPECT_FALSE(t.isActive());
+        EXPECT_EQ(panel->transform().position(), Vec3(0));
+        scene().destroy(panel);
+        scene().destroy(coin);
+        frames(1);
+    }
+    EXPECT_FALSE(logged(log::Level::Error, ""));
+}
+
 TEST_F(TweenCallbacks, CallbacksMayStartAndKillTweensWhileTheRunnerIterates) {
     SceneObject* o = scene().createObject("Coin");
     // Each completion starts the next leg; every update also starts (and kills) a crowd of short
