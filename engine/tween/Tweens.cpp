@@ -53,6 +53,19 @@ Tween moveAxis(SceneObject& object, int axis, float value, float seconds) {
     return TweenRunner::current().add(std::move(s));
 }
 
+// One Vec3 of the target's transform, read when the tween starts and written every step.
+template <class Read, class Write>
+Tween transformTween(SceneObject& object, const Vec3& to, float seconds, Read read, Write write) {
+    auto s = makeObjectState(object, seconds);
+    auto from = std::make_shared<Vec3>();
+    detail::TweenState* raw = s.get();
+    s->begin = [raw, from, read] { *from = read(raw->target->transform()); };
+    s->apply = [raw, from, to, write](float t, bool snap) {
+        write(raw->target->transform(), snapped(between(*from, to, t), snap));
+    };
+    return TweenRunner::current().add(std::move(s));
+}
+
 template <class V>
 Tween valueTween(std::function<V()> from, V to, float seconds, std::function<void(const V&)> setter) {
     auto s = makeState(seconds);
@@ -65,14 +78,9 @@ Tween valueTween(std::function<V()> from, V to, float seconds, std::function<voi
 } // namespace
 
 Tween moveTo(SceneObject& object, const Vec3& target, float seconds) {
-    auto s = makeObjectState(object, seconds);
-    auto from = std::make_shared<Vec3>();
-    detail::TweenState* raw = s.get();
-    s->begin = [raw, from] { *from = raw->target->transform().position(); };
-    s->apply = [raw, from, target](float t, bool snap) {
-        raw->target->transform().setPosition(snapped(between(*from, target, t), snap));
-    };
-    return TweenRunner::current().add(std::move(s));
+    return transformTween(
+        object, target, seconds, [](const Transform& tr) { return tr.position(); },
+        [](Transform& tr, const Vec3& v) { tr.setPosition(v); });
 }
 
 Tween moveX(SceneObject& object, float value, float seconds) { return moveAxis(object, 0, value, seconds); }
@@ -80,25 +88,15 @@ Tween moveY(SceneObject& object, float value, float seconds) { return moveAxis(o
 Tween moveZ(SceneObject& object, float value, float seconds) { return moveAxis(object, 2, value, seconds); }
 
 Tween localMoveTo(SceneObject& object, const Vec3& target, float seconds) {
-    auto s = makeObjectState(object, seconds);
-    auto from = std::make_shared<Vec3>();
-    detail::TweenState* raw = s.get();
-    s->begin = [raw, from] { *from = raw->target->transform().localPosition(); };
-    s->apply = [raw, from, target](float t, bool snap) {
-        raw->target->transform().setLocalPosition(snapped(between(*from, target, t), snap));
-    };
-    return TweenRunner::current().add(std::move(s));
+    return transformTween(
+        object, target, seconds, [](const Transform& tr) { return tr.localPosition(); },
+        [](Transform& tr, const Vec3& v) { tr.setLocalPosition(v); });
 }
 
 Tween scaleTo(SceneObject& object, const Vec3& scale, float seconds) {
-    auto s = makeObjectState(object, seconds);
-    auto from = std::make_shared<Vec3>();
-    detail::TweenState* raw = s.get();
-    s->begin = [raw, from] { *from = raw->target->transform().localScale(); };
-    s->apply = [raw, from, scale](float t, bool snap) {
-        raw->target->transform().setLocalScale(snapped(between(*from, scale, t), snap));
-    };
-    return TweenRunner::current().add(std::move(s));
+    return transformTween(
+        object, scale, seconds, [](const Transform& tr) { return tr.localScale(); },
+        [](Transform& tr, const Vec3& v) { tr.setLocalScale(v); });
 }
 
 Tween scaleTo(SceneObject& object, float scale, float seconds) {
@@ -125,11 +123,8 @@ Tween value(float from, float to, float seconds, std::function<void(float)> sett
 }
 
 Tween value(std::function<float()> from, float to, float seconds, std::function<void(float)> setter) {
-    auto s = makeState(seconds);
-    auto start = std::make_shared<float>(0.0f);
-    s->begin = [start, from = std::move(from)] { *start = from(); };
-    s->apply = [start, to, setter = std::move(setter)](float t, bool snap) { setter(snapped(between(*start, to, t), snap)); };
-    return TweenRunner::current().add(std::move(s));
+    return valueTween<float>(std::move(from), to, seconds,
+                             [setter = std::move(setter)](const float& v) { setter(v); });
 }
 
 Tween value(const Vec2& from, const Vec2& to, float seconds, std::function<void(const Vec2&)> setter) {

@@ -34,6 +34,37 @@ TEST_F(TweenTiming, HalfSecondMoveLandsExactlyOnItsTargetAtTheThirtiethFrame) {
     EXPECT_EQ(engine->service<TweenRunner>().activeCount(), 0u);
 }
 
+TEST_F(TweenTiming, TransformTweensDriveTheirOwnSpaceUnderAMovedParent) {
+    // Under a parent at (10, 0, 0) scaled 2, world and local targets differ.
+    struct Case {
+        const char* what;
+        std::function<Tween(SceneObject&)> make;
+        std::function<Vec3(const Transform&)> read;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {"world move", [](SceneObject& o) { return tween::moveTo(o, {4, 2, 0}, 0.5f); },
+         [](const Transform& t) { return t.position(); }, {4, 2, 0}},
+        {"local move", [](SceneObject& o) { return tween::localMoveTo(o, {4, 2, 0}, 0.5f); },
+         [](const Transform& t) { return t.localPosition(); }, {4, 2, 0}},
+        {"local move seen in the world", [](SceneObject& o) { return tween::localMoveTo(o, {4, 2, 0}, 0.5f); },
+         [](const Transform& t) { return t.position(); }, {18, 4, 0}},
+        {"scale", [](SceneObject& o) { return tween::scaleTo(o, {3, 1, 0.5f}, 0.5f); },
+         [](const Transform& t) { return t.localScale(); }, {3, 1, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* parent = makeObject({10, 0, 0});
+        parent->transform().setLocalScale(Vec3(2));
+        SceneObject* o = scene().createObject("Child", parent);
+        c.make(*o);
+        frames(30);
+        EXPECT_TRUE(approxEqual(c.read(o->transform()), c.expected, 1e-5f));
+        scene().destroy(parent);
+        frames(1);
+    }
+}
+
 TEST_F(TweenTiming, DefaultEaseIsQuadraticOut) {
     SceneObject* o = makeObject();
     tween::moveX(*o, 10, 0.5f);
