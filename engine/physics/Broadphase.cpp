@@ -286,6 +286,8 @@ bool Broadphase::canReuse(const std::vector<BroadProxy>& proxies) {
     if (reference_.size() != n) return false;
     Vec3 drift(0);
     current_.resize(n);
+    spheres_.resize(n);
+    ids_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const BroadProxy& p = proxies[i];
         const Reference& was = reference_[i];
@@ -297,6 +299,8 @@ bool Broadphase::canReuse(const std::vector<BroadProxy>& proxies) {
         now.center = sphere ? p.shape->center : (p.bounds.min + p.bounds.max) * 0.5f;
         now.half = sphere ? Vec3(p.shape->radius) : (p.bounds.max - p.bounds.min) * 0.5f;
         drift += now.center - was.center;
+        spheres_[i] = sphere ? Vec4(now.center, p.shape->radius) : Vec4(0, 0, 0, -1);
+        ids_[i] = p.id;
     }
     drift /= static_cast<float>(n);
     const float allowed = skin_ * 0.5f;
@@ -335,7 +339,7 @@ void Broadphase::rebuild(const std::vector<BroadProxy>& proxies) {
     for (const BroadProxy& p : proxies) reference_.push_back(referenceOf(p));
 }
 
-void Broadphase::testCandidates(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out) {
+void Broadphase::gatherSpheres(const std::vector<BroadProxy>& proxies) {
     spheres_.resize(proxies.size());
     ids_.resize(proxies.size());
     for (std::size_t i = 0; i < proxies.size(); ++i) {
@@ -343,6 +347,9 @@ void Broadphase::testCandidates(const std::vector<BroadProxy>& proxies, std::vec
         spheres_[i] = s.kind == ShapeKind::Sphere ? Vec4(s.center, s.radius) : Vec4(0, 0, 0, -1);
         ids_[i] = proxies[i].id;
     }
+}
+
+void Broadphase::testCandidates(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out) {
     out.resize(candidates_.size());
     std::size_t count = 0;
     for (const std::uint64_t key : candidates_) {
@@ -371,7 +378,10 @@ void Broadphase::findPairs(const std::vector<BroadProxy>& proxies, std::vector<s
         candidates_.clear();
         return;
     }
-    if (!canReuse(proxies)) rebuild(proxies);
+    if (!canReuse(proxies)) {
+        rebuild(proxies);
+        gatherSpheres(proxies);
+    }
     testCandidates(proxies, out);
 }
 

@@ -84,6 +84,7 @@ private:
     static Reference referenceOf(const BroadProxy& p);
     bool canReuse(const std::vector<BroadProxy>& proxies);
     void rebuild(const std::vector<BroadProxy>& proxies);
+    void gatherSpheres(const std::vector<BroadProxy>& proxies);
     void testCandidates(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out);
     void chooseCellSize(const std::vector<BroadProxy>& proxies);
     void fillGrid(const std::vector<BroadProxy>& proxies);
