@@ -1,6 +1,7 @@
 #include "engine/animation/ClipPlayback.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Behaviour.h"
@@ -13,6 +14,28 @@ namespace {
 // A loop far shorter than a frame would spin; past this many passes in one advance the rest are
 // skipped (their events too).
 constexpr int kMaxPassesPerAdvance = 1000;
+
+// Walks a looping play head from `start` on by `seconds` through passes of `length`, handing
+// `visit` each stretch (from, to) within a pass (to == length closes the pass) until it says
+// false. Returns where the head ends. The walk is the same every time, so it can be walked once
+// to place the head and again to call the events, without keeping the stretches.
+template <class Visit>
+double walkPasses(double start, double seconds, double length, Visit visit) {
+    double from = start;
+    double remaining = seconds;
+    for (int passes = 0;;) {
+        const double to = from + remaining;
+        if (to < length) {
+            visit(from, to);
+            return to;
+        }
+        if (!visit(from, length)) return 0;
+        remaining = to - length;
+        from = 0;
+        if (remaining <= 0) return 0;
+        if (++passes >= kMaxPassesPerAdvance) return std::fmod(remaining, length);
+    }
+}
 } // namespace
 
 void ClipPlayback::start(SceneObject& root, std::shared_ptr<const AnimationClip> clip, bool loop) {
@@ -71,32 +94,11 @@ void ClipPlayback::advance(double seconds) {
     }
 
     // Pose first, at where the head ends up; then the events of every pass it went through.
-    double from = local_;
-    double remaining = seconds;
-    int passes = 0;
-    std::vector<std::pair<double, double>> spans; // (from, to) within a pass; to == length closes it
-    while (true) {
-        const double to = from + remaining;
-        if (to < length) {
-            spans.emplace_back(from, to);
-            local_ = to;
-            break;
-        }
-        spans.emplace_back(from, length);
-        remaining = to - length;
-        from = 0;
-        local_ = 0;
-        if (remaining <= 0) break;
-        if (++passes >= kMaxPassesPerAdvance) {
-            local_ = std::fmod(remaining, length);
-            break;
-        }
-    }
+    const double start = local_;
+    local_ = walkPasses(start, seconds, length, [](double, double) { return true; });
     applyPose();
-    for (const auto& [a, b] : spans) {
-        if (generation_ != generation) return;
-        if (!fireEvents(a, b, b >= length)) return;
-    }
+    walkPasses(start, seconds, length,
+               [&](double from, double to) { return generation_ == generation && fireEvents(from, to, to >= length); });
 }
 
 void ClipPlayback::applyPose() {

@@ -106,6 +106,34 @@ TEST_F(Clips, LoopingClipCallsItsEventsEveryPassIncludingTheOnesAtTheEnds) {
     EXPECT_FALSE(p->isPlaying());
 }
 
+TEST_F(Clips, LoopShorterThanAFrameCallsEveryPassAndPlacesTheHeadWhereItEnds) {
+    // 10 ms passes: a frame of 1/60 s covers one and two thirds of them.
+    auto flicker = AnimationClip::parse(R"({"name": "Flicker", "length": 0.01,
+        "curves": [{"property": "position", "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.01, "value": [10, 0, 0]}]}],
+        "events": [{"time": 0, "op": "Zone", "int": 0}, {"time": 0.01, "op": "Zone", "int": 1}]})",
+                                        "inline", "Flicker");
+    SceneObject* o = scene().createObject("Light");
+    auto* zones = o->addComponent<test::EventReceiver>();
+    auto* p = o->addComponent<ClipPlayer>();
+    p->loop = true;
+    p->clip = AssetRef<AnimationClip>{"", flicker};
+    p->play();
+    frames(1);
+    EXPECT_EQ(zones->calls, (std::vector<std::string>{"Zone(0)", "Zone(1)", "Zone(0)"}));
+    EXPECT_NEAR(o->transform().localPosition().x, 10.0f * 2 / 3, 1e-3f);
+    frames(1);
+    EXPECT_EQ(zones->calls.size(), 7u); // the end of this pass, a whole pass, the start of the next
+    EXPECT_NEAR(o->transform().localPosition().x, 10.0f / 3, 1e-3f);
+
+    // Far more passes than the cap in one frame: the first thousand call their events (the end
+    // of the pass under way, then 999 whole ones), the rest are skipped, and the frame ends.
+    zones->calls.clear();
+    p->speed = 1000;
+    frames(1);
+    EXPECT_EQ(zones->calls.size(), 1u + 999u * 2);
+    EXPECT_TRUE(p->isPlaying());
+}
+
 TEST_F(Clips, EventThatStartsAnotherClipEndsTheFirstOnesEvents) {
     SceneObject* bar = scene().createObject("Bar");
     scene().createObject("Pointer", bar);
