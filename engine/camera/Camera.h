@@ -3,7 +3,7 @@
 // object's up. Left-handed view space (+z forward), like the world.
 //
 // The main camera is the first enabled camera marked `main` (in the order cameras were enabled)
-// whose object is active; Camera::main() finds it, null when there is none.
+// whose object is active; Camera::mainCamera() finds it, null when there is none.
 //
 // Screen points are pixels of the engine's screen (Engine::screenWidth/Height), origin
 // bottom-left, y up. The z of a screen point is the depth in world units along the camera's
