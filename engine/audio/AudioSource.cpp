@@ -4,12 +4,23 @@
 
 namespace bt {
 
+namespace {
+AudioBackend* runningBackend() {
+    AudioService* audio = AudioService::find();
+    return audio ? &audio->backend() : nullptr;
+}
+} // namespace
+
+template <class F>
+void AudioSource::forEachVoice(F f) const {
+    if (voice_ != kNoVoice) f(voice_, 1.0f);
+    for (const OneShot& s : oneShots_) f(s.voice, s.scale);
+}
+
 void AudioSource::setVolume(float volume) {
     volume_ = clampVolume(volume);
-    AudioService* audio = AudioService::find();
-    if (!audio) return;
-    audio->backend().setVolume(voice_, volume_);
-    for (const OneShot& s : oneShots_) audio->backend().setVolume(s.voice, volume_ * s.scale);
+    if (AudioBackend* backend = runningBackend())
+        forEachVoice([&](VoiceId voice, float scale) { backend->setVolume(voice, volume_ * scale); });
 }
 
 void AudioSource::setClip(std::shared_ptr<AudioClip> newClip) {
@@ -41,10 +52,7 @@ void AudioSource::play() {
 }
 
 void AudioSource::stop() {
-    if (AudioService* audio = AudioService::find()) {
-        audio->backend().stop(voice_);
-        for (const OneShot& s : oneShots_) audio->backend().stop(s.voice);
-    }
+    if (AudioBackend* backend = runningBackend()) forEachVoice([&](VoiceId voice, float) { backend->stop(voice); });
     voice_ = kNoVoice;
     oneShots_.clear();
     paused_ = false;
@@ -53,19 +61,13 @@ void AudioSource::stop() {
 void AudioSource::pause() {
     dropEnded();
     paused_ = true;
-    AudioService* audio = AudioService::find();
-    if (!audio) return;
-    audio->backend().pause(voice_);
-    for (const OneShot& s : oneShots_) audio->backend().pause(s.voice);
+    if (AudioBackend* backend = runningBackend()) forEachVoice([&](VoiceId voice, float) { backend->pause(voice); });
 }
 
 void AudioSource::resume() {
     dropEnded();
     paused_ = false;
-    AudioService* audio = AudioService::find();
-    if (!audio) return;
-    audio->backend().resume(voice_);
-    for (const OneShot& s : oneShots_) audio->backend().resume(s.voice);
+    if (AudioBackend* backend = runningBackend()) forEachVoice([&](VoiceId voice, float) { backend->resume(voice); });
 }
 
 void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
@@ -79,13 +81,10 @@ void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
 }
 
 bool AudioSource::isPlaying() const {
-    const AudioService* audio = AudioService::find();
-    if (!audio) return false;
-    const AudioBackend& backend = audio->backend();
-    if (backend.isPlaying(voice_)) return true;
-    for (const OneShot& s : oneShots_)
-        if (backend.isPlaying(s.voice)) return true;
-    return false;
+    const AudioBackend* backend = runningBackend();
+    bool playing = false;
+    if (backend) forEachVoice([&](VoiceId voice, float) { playing = playing || backend->isPlaying(voice); });
+    return playing;
 }
 
 void AudioSource::onEnable() {

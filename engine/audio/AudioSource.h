@@ -49,6 +49,9 @@ private:
         float scale;
     };
     void dropEnded();
+    // Calls f(voice, volume scale) for the clip's voice (scale 1) and every one-shot.
+    template <class F>
+    void forEachVoice(F f) const;
 
     float volume_ = 1;
     VoiceId voice_ = kNoVoice;
