@@ -282,7 +282,8 @@ bool SettingsStore::deleteAll() {
 }
 
 bool SettingsStore::save() {
-    const bool ok = db_ && !writeFailed_;
+    // A store kept in memory has nothing on the disk to report.
+    const bool ok = db_ && persistent_ && !writeFailed_;
     writeFailed_ = false;
     return ok;
 }

@@ -69,7 +69,8 @@ public:
     // Writes are durable when they return, so there is nothing left to write here (folding the
     // write-ahead log into the main file on every save would triple the cost of each write;
     // SQLite folds it every 1000 pages and on close). True when every write since the last
-    // save() reached the disk; a failed one (already logged) makes it false once.
+    // save() reached the disk; a failed one (already logged) makes it false once. Always false
+    // for a store kept in memory (isPersistent() false): its writes last for this run only.
     bool save();
     bool flush() { return save(); }
 

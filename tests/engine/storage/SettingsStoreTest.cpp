@@ -235,6 +235,7 @@ TEST_F(DamagedSettingsTest, ABusyFileIsNotMistakenForADamagedOne) {
         EXPECT_TRUE(logged(log::Level::Error, "kept in memory"));
         EXPECT_TRUE(store.set("level", 1)); // the run goes on in memory
         EXPECT_EQ(store.getInt("level"), 1);
+        EXPECT_FALSE(store.save()); // but nothing of it is on the disk
     }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
