@@ -2,7 +2,6 @@
 
 #include "game/devices/AndroidHandle.h"
 #include "game/devices/AudioManager.h"
-#include "game/ui/PanelManager.h"
 
 void Setting::onOpen(const PanelArgs& list) { AndroidHandle::ShowBannerAd(); }
 
@@ -14,7 +13,7 @@ void Setting::start() {
     if (Shock) Shock->addSwitchEvent(this, &Setting::OnShock);
 }
 
-void Setting::CloseSelf() { PanelManager::Close(*Name()); }
+void Setting::CloseSelf() { close(); }
 
 void Setting::OnMusic(bool on) { AudioManager::OnBgm(on); }
 

@@ -6,7 +6,6 @@
 #include "game/economy/Currency.h"
 #include "game/economy/DecimalText.h"
 #include "game/foundation/StorageKey.h"
-#include "game/ui/PanelManager.h"
 
 void SkinPanel::VideoCar::FailCb(int code) {
     if (UseBtn) UseBtn->setActive(false);
@@ -29,7 +28,7 @@ void SkinPanel::SucceedCb() {
     Currency::GetCurrency(StorageKey::gold).Set(*amount);
 }
 
-void SkinPanel::Close() { PanelManager::Close(*Name()); }
+void SkinPanel::Close() { close(); }
 
 void SkinPanel::ShowBtn() {
     if (BuyBtn) BuyBtn->setActive(true);
