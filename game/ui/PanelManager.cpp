@@ -78,16 +78,19 @@ Panel* PanelManager::open(const PanelRes& res, const PanelArgs& list) {
     }
     made->setParent(panelParent.get(), true);
     made->setAsLastSibling();
-    // A root left behind by a destroyed panel is replaced, so the entry stays unique.
-    for (auto& entry : panels)
-        if (entry.first == &res) {
-            entry.second = bt::Ref<bt::SceneObject>(made);
-            made = nullptr;
-            break;
-        }
-    if (made) panels.emplace_back(&res, bt::Ref<bt::SceneObject>(made));
-    find(res)->transform().setLocalPosition({0, 0, 0});
+    record(res, *made);
+    made->transform().setLocalPosition({0, 0, 0});
     return panel;
+}
+
+void PanelManager::record(const PanelRes& res, bt::SceneObject& root) {
+    // A root left behind by a destroyed panel is replaced, so each descriptor has one entry.
+    for (auto& [key, kept] : panels)
+        if (key == &res) {
+            kept = &root;
+            return;
+        }
+    panels.emplace_back(&res, bt::Ref<bt::SceneObject>(&root));
 }
 
 Panel* PanelManager::open(const PanelRes& res, const PanelRes* last, const PanelArgs& list) {

@@ -51,6 +51,8 @@ private:
     Panel* open(const PanelRes& res, const PanelArgs& list);
     Panel* open(const PanelRes& res, const PanelRes* last, const PanelArgs& list);
     void close(const PanelRes& res);
+    // Adds res and its root to `panels`, in the order of first opening.
+    void record(const PanelRes& res, bt::SceneObject& root);
     void reflesh(Panel* panel, bt::SceneObject& root, const PanelArgs& list);
 
     std::vector<std::pair<const PanelRes*, bt::Ref<bt::SceneObject>>> panels;

@@ -130,6 +130,22 @@ TEST_F(PanelManagerTest, ClosingFromThePanelUsesItsOwnDescriptor) {
     EXPECT_TRUE(unnamed->object().activeSelf());
 }
 
+TEST_F(PanelManagerTest, APanelWhoseRootWasDestroyedIsMadeAgainUnderItsOneEntry) {
+    Panel* first = PanelManager::Open(probeRes, {});
+    PanelManager::Open(hiddenRes, {});
+    scene().destroy(&first->object());
+    frames(1);
+    Panel* again = PanelManager::Open(probeRes, {});
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(ProbePanel::journal.back(), "onOpen args=0 parent=none known=no last=none");
+    EXPECT_EQ(again->object().parent(), ui);
+    EXPECT_EQ(indexOf(&again->object()), lastIndex());
+    ASSERT_EQ(PanelManager::Instance->opened().size(), 2u); // still in the order of first opening
+    EXPECT_EQ(PanelManager::Instance->opened()[0].first, &probeRes);
+    EXPECT_EQ(PanelManager::Instance->opened()[0].second.get(), &again->object());
+    EXPECT_EQ(PanelManager::GetPanel<ProbePanel>(probeRes), again);
+}
+
 TEST_F(PanelManagerTest, NeverOpenedDescriptorsAreIgnoredByCloseAndRefusedByGetPanel) {
     PanelManager::Close(probeRes);
     EXPECT_TRUE(ProbePanel::journal.empty());
