@@ -29,7 +29,7 @@ void AudioManager::Init(bt::Camera* camera) {
     effectSource = obj.addComponent<bt::AudioSource>();
 }
 
-bool AudioManager::initialised() {
+bool AudioManager::checkInitialised() {
     if (bgmSource) return true;
     bt::log::error(kNotInitialised);
     return false;
@@ -39,7 +39,7 @@ bool AudioManager::OnBgm() { return SimpleStorage::loadBool(bgmKey); }
 
 void AudioManager::OnBgm(bool v) {
     // Switching before Init has no channel to start or stop; the choice is still kept.
-    if (initialised()) {
+    if (checkInitialised()) {
         if (v) bgmSource->play();
         else bgmSource->stop();
     }
@@ -51,7 +51,7 @@ bool AudioManager::OnEffect() { return SimpleStorage::loadBool(effectKey); }
 void AudioManager::OnEffect(bool v) { SimpleStorage::save(effectKey, v); }
 
 void AudioManager::PlayBgm(const std::string& name, float volume) {
-    if (!initialised()) return;
+    if (!checkInitialised()) return;
     if (!OnBgm()) return;
     bt::AudioSource& source = *bgmSource;
     source.loop = true;
@@ -63,11 +63,11 @@ void AudioManager::PlayBgm(const std::string& name, float volume) {
 void AudioManager::PlayBgm(const std::string& name) { PlayBgm(name, 1); }
 
 void AudioManager::PauseBgm() {
-    if (initialised()) bgmSource->pause();
+    if (checkInitialised()) bgmSource->pause();
 }
 
 void AudioManager::UnPauseBgm() {
-    if (initialised()) bgmSource->resume();
+    if (checkInitialised()) bgmSource->resume();
 }
 
 void AudioManager::PlayEffect(bt::SceneObject* obj, const std::string& name, float volume,
@@ -85,7 +85,7 @@ void AudioManager::PlayEffect(const std::string& name, CompleteCallBack complete
 
 bt::Task<> AudioManager::playEffect(bt::SceneObject* obj, std::string name, float volume,
                                     CompleteCallBack completeCallBack) {
-    if (!initialised()) co_return;
+    if (!checkInitialised()) co_return;
     if (!OnEffect()) co_return;
     if (!obj) throw std::invalid_argument("AudioManager: no object to play \"" + name + "\" on");
     const auto clip = Loader::AudioClip("audio/" + name);

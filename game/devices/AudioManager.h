@@ -58,6 +58,7 @@ public:
 private:
     static inline const char* const bgmKey = "bgmkey";
     static inline const char* const effectKey = "effectKey";
-    static bool initialised();
+    // True after Init; before it, false with "AudioManager未初始化" logged.
+    static bool checkInitialised();
     static bt::Task<> playEffect(bt::SceneObject* obj, std::string name, float volume, CompleteCallBack completeCallBack);
 };
