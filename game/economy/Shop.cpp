@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 
 #include "game/economy/Currency.h"
-#include "game/economy/Goods.h"
+#include "game/economy/PriceText.h"
 
 bool Shop::Buy(const std::string& param) {
     const std::vector<std::string> parts = splitPrice(param);
