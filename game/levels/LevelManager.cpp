@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Report.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "game/devices/TalkingHandle.h"
@@ -12,6 +11,7 @@
 #include "game/foundation/SimpleStorage.h"
 #include "game/foundation/StorageKey.h"
 #include "game/levels/Level.h"
+#include "game/levels/ProgressReport.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PanelsRes.h"
 
@@ -19,22 +19,11 @@ using storage::SimpleStorage;
 
 namespace {
 constexpr float kResultPanelDelay = 2.0f;
-
-// The run report's view of the player's progress, read from the stored settings when the report
-// is written (absent keys read as 0, as the game reads them).
-bt::Data progressReport() {
-    bt::Data d = bt::Data::object();
-    for (const std::string* key : {&StorageKey::Level, &StorageKey::realLevel, &StorageKey::gold, &StorageKey::diamond})
-        d[*key] = SimpleStorage::loadInt(*key);
-    LevelManager* manager = LevelManager::Instance.get();
-    d["levelObject"] = manager && manager->Level ? bt::Data(manager->Level->object().name()) : bt::Data();
-    return d;
-}
 } // namespace
 
 void LevelManager::start() {
     Instance = this;
-    bt::report::addSection("progress", progressReport);
+    addProgressReport();
     Create();
 }
 
