@@ -17,10 +17,11 @@ namespace bt {
 
 namespace {
 
-std::string argText(const HostArg& a) {
-    if (const auto* s = std::get_if<std::string>(&a)) return Data(*s).dump();
-    if (const auto* i = std::get_if<std::int64_t>(&a)) return std::to_string(*i);
-    return "ICallBackListener";
+// An argument as the report and the log show it; a listener as the name of its host interface.
+Data argData(const HostArg& a) {
+    if (const auto* s = std::get_if<std::string>(&a)) return Data(*s);
+    if (const auto* i = std::get_if<std::int64_t>(&a)) return Data(*i);
+    return Data("ICallBackListener");
 }
 
 // Answers wait here until the engine's Waits phase of a later frame takes them.
@@ -136,11 +137,7 @@ Data HostCall::toData() const {
     d["class"] = className;
     d["method"] = method;
     Data list = Data::array();
-    for (const HostArg& a : args) {
-        if (const auto* s = std::get_if<std::string>(&a)) list.push(*s);
-        else if (const auto* i = std::get_if<std::int64_t>(&a)) list.push(*i);
-        else list.push("ICallBackListener");
-    }
+    for (const HostArg& a : args) list.push(argData(a));
     d["args"] = std::move(list);
     return d;
 }
@@ -161,7 +158,7 @@ void Host::call(std::string className, std::string method, std::vector<HostArg> 
         engine.service<HostAnswerPump>();
     }
     std::string line = "host: " + c.shortClassName() + "." + c.method + "(";
-    for (std::size_t i = 0; i < c.args.size(); ++i) line += (i ? ", " : "") + argText(c.args[i]);
+    for (std::size_t i = 0; i < c.args.size(); ++i) line += (i ? ", " : "") + argData(c.args[i]).dump();
     log::info(line + ")");
     calls_.push_back(c);
 
