@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Registry.h"
 #include "engine/scene/Template.h"
 #include "game/foundation/ConstVal.h"
 #include "engine/audio/AudioTypes.h"
@@ -49,6 +50,33 @@ TEST_F(Constants, DefaultsAndTheForwardStep) {
     EXPECT_FLOAT_EQ(c->ReQueueSpace, 0.7f);
     EXPECT_EQ(c->MaxKillCount, 10);
     EXPECT_EQ(c->CameraPosition, bt::Vec3(0, 0, 0));
+    EXPECT_EQ(c->CameraRotation, bt::Vec3(0, 0, 0));
+
+    const std::pair<float ConstVal::*, float> defaults[] = {
+        {&ConstVal::MoveSpeed, 1},      {&ConstVal::SpeedDouble, 2},     {&ConstVal::FightSpeed, 3},
+        {&ConstVal::QueueSpeed, 1},     {&ConstVal::COffsetX, 8},        {&ConstVal::EOffsetX, 8},
+        {&ConstVal::COffsetY, 2},       {&ConstVal::EOffsetY, 5},        {&ConstVal::COffsetZ, 0.1f},
+        {&ConstVal::EOffsetZ, 0.5f},    {&ConstVal::SkipZ, 5},           {&ConstVal::SkipDur, 2},
+        {&ConstVal::SkipY, 1},          {&ConstVal::ReQueueSpace, 0.7f}, {&ConstVal::FowardDistance, 10},
+        {&ConstVal::FowardTime, 5},
+    };
+    for (std::size_t i = 0; i < std::size(defaults); ++i)
+        EXPECT_FLOAT_EQ(c->*defaults[i].first, defaults[i].second) << "float field #" << i;
+}
+
+TEST_F(Constants, TheSceneSetsEveryFieldByItsOwnName) {
+    // The names are the designer's, misspellings included: a scene that sets "FowardDistance"
+    // must reach the field.
+    const char* names[] = {"MoveSpeed", "SpeedDouble", "FightSpeed", "QueueSpeed", "QueueTime",
+                           "CameraPosition", "CameraRotation", "COffsetX", "EOffsetX", "COffsetY",
+                           "EOffsetY", "COffsetZ", "EOffsetZ", "SkipZ", "SkipDur", "SkipY",
+                           "ReQueueSpace", "FowardDistance", "FowardTime", "MaxKillCount"};
+    const bt::TypeInfo* type = bt::registry().find("ConstVal");
+    ASSERT_NE(type, nullptr);
+    for (const char* name : names) EXPECT_NE(type->field(name), nullptr) << name;
+    ASSERT_NE(type->base(), nullptr);
+    EXPECT_EQ(type->fieldNames().size() - type->base()->fieldNames().size(), std::size(names)); // no others
+    EXPECT_NE(type->op("ScaleSpeed"), nullptr);
 }
 
 TEST_F(Constants, SceneValuesSetTheStepWhenCreated) {

@@ -78,6 +78,7 @@ TEST_F(GamePanelTest, RestartBuildsTheLevelAgainAndShowsThePanelAgain) {
     frames(60);
     ::Level* first = LevelManager::Instance->Level.get();
     click("UI/Game/Restart");
+    EXPECT_EQ(sounding(), std::vector<std::string>{"audio/icon"});
     EXPECT_FALSE(controlsShown(*panel)); // hidden again by the new showing
     EXPECT_NE(LevelManager::Instance->Level.get(), first);
     EXPECT_EQ(panel->Level, LevelManager::Instance->Level);

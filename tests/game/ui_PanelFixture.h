@@ -1,6 +1,7 @@
 #pragma once
 // The game fixture with a UI root (a canvas on the 720 x 1280 reference screen), the panel
 // manager on it and both currencies registered, as start-up leaves them.
+#include "engine/audio/AudioService.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Input.h"
 #include "engine/scene/Scene.h"
@@ -40,6 +41,14 @@ protected:
         e.target = path;
         engine->input().push(e);
         frames(1);
+    }
+
+    // The clips sounding now, by resource path ("audio/icon").
+    static std::vector<std::string> sounding() {
+        std::vector<std::string> out;
+        for (const auto& [id, voice] : bt::AudioService::current().backend().timeline().voices())
+            if (voice.clip) out.push_back(voice.clip->path());
+        return out;
     }
 
     int hostCallCount(const std::string& method) const {

@@ -32,6 +32,7 @@ TEST_F(SkinPanelTest, AWatchedVideoPaysTheShownRewardOnce) {
     SkinPanel* panel = open();
     ASSERT_EQ(panel->VideoReward->text, "200");
     click("UI/Skin/VideoBtn");
+    EXPECT_EQ(sounding(), std::vector<std::string>{"audio/icon"});
     EXPECT_EQ(hostCallCount("ShowVideoAD"), 1);
     frames(3);
     EXPECT_EQ(gold(), 200);
