@@ -26,9 +26,6 @@ public:
     void advance(double seconds);
 
     const AnimationClip* clip() const { return clip_.get(); }
-    bool loops() const { return loop_; }
-    // Seconds into the current pass.
-    double localTime() const { return local_; }
     // Passes played: 1.0 is the end of the first pass. A missing or empty clip counts as 1 s long.
     double normalizedTime() const;
     // A clip that does not loop has played to its end.
