@@ -289,6 +289,20 @@ TEST_F(PanelServicesTest, OneFollowerPerObjectAndCloseForgetsThemAll) {
     EXPECT_NE(panel->CreateObject3DUI(target, *follower), nullptr);
 }
 
+TEST_F(PanelServicesTest, FollowerTemplatesNamedByPathAreLoadedOrRefused) {
+    bt::SceneObject* label = panel->CreateObject3DUI(target, bt::TemplateRef{"panels/Follower"});
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->parent(), &panel->object());
+    bt::SceneObject* other = scene().createObject("Boss");
+    try {
+        panel->CreateObject3DUI(other, bt::TemplateRef{"prefab/NoSuchBar"});
+        FAIL() << "made a follower without a template";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "加载预制体路径不存在：prefab/NoSuchBar");
+    }
+    EXPECT_EQ(panel->followers(), 1u);
+}
+
 TEST_F(PanelServicesTest, HiddenPanelsDoNotMoveTheirFollowers) {
     bt::SceneObject* label = panel->CreateObject3DUI(target, *follower);
     panel->object().setActive(false);
