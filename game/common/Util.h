@@ -29,7 +29,8 @@ public:
 
     // "hh:mm:ss" for a time in seconds; each part keeps only its last two digits.
     static std::string FormatTime(double time);
-    // 1500 -> "1.5K", 999 -> "999 ".
+    // 1500 -> "1.5K", 999 -> "999 ". The minus sign counts as a digit when the magnitude is
+    // chosen, so -500 (four characters) gives "-0.5K".
     static std::string GetNumberText(double num);
 
     // The mean; NaN in every component for an empty list.
