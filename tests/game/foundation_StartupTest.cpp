@@ -2,6 +2,8 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Report.h"
+#include "engine/platform/HostScripted.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/Template.h"
 #include "game/devices/AudioManager.h"
 #include "game/economy/Currency.h"
@@ -49,6 +51,27 @@ TEST_F(Startup, CreatingTheSceneBringsUpTheServicesInOrder) {
     EXPECT_EQ(ConstVal::Instance->CameraRotation, bt::Vec3(40, 0, 0));
     // The level comes with the manager's first frame, not at creation.
     EXPECT_FALSE(LevelManager::Instance);
+}
+
+// The banner is the last step of start-up: when the host hears of it, everything else is up.
+struct StartupWitness : bt::ScriptedHost {
+    std::string seen;
+    void showAdvert(const bt::HostCall& call) override {
+        if (call.method != "ShowBannerAd") return;
+        seen = std::string("panels=") + (PanelManager::Instance ? "yes" : "no") +
+               " audio=" + (AudioManager::bgmSource ? "yes" : "no") +
+               " currencies=" + std::to_string(Currency::Currencys.size()) +
+               " fps=" + std::to_string(bt::Engine::current().clock().targetFrameRate());
+    }
+};
+
+TEST_F(Startup, TheBannerComesAfterEveryOtherService) {
+    auto witness = std::make_unique<StartupWitness>();
+    StartupWitness* seen = witness.get();
+    bt::installHost(std::move(witness));
+    engine->clock().setTargetFrameRate(30);
+    loadMain();
+    EXPECT_EQ(seen->seen, "panels=yes audio=yes currencies=2 fps=60");
 }
 
 TEST_F(Startup, TheFirstFrameBuildsTheFirstLevelBehindTheGamePanel) {
