@@ -69,6 +69,7 @@ TEST_F(TweenCallbacks, MoverLinkedToAnotherObjectMovesItsOwnAndStopsWithEither) 
         SCOPED_TRACE(c.what);
         SceneObject* panel = scene().createObject("Panel");
         SceneObject* coin = scene().createObject("Coin");
+        const Ref<SceneObject> panelLeft(panel), coinLeft(coin);
         int updates = 0;
         bool completed = false;
         Tween t = tween::moveTo(*coin, {10, 0, 0}, 1).linkTo(*panel).onUpdate([&] { ++updates; }).onComplete([&] {
@@ -82,9 +83,12 @@ TEST_F(TweenCallbacks, MoverLinkedToAnotherObjectMovesItsOwnAndStopsWithEither) 
         EXPECT_EQ(updates, 10);
         EXPECT_FALSE(completed);
         EXPECT_FALSE(t.isActive());
-        EXPECT_EQ(panel->transform().position(), Vec3(0));
-        scene().destroy(panel);
-        scene().destroy(coin);
+        // Whichever of the two is left goes before the next case.
+        if (panelLeft) {
+            EXPECT_EQ(panelLeft->transform().position(), Vec3(0));
+            scene().destroy(panelLeft.get());
+        }
+        if (coinLeft) scene().destroy(coinLeft.get());
         frames(1);
     }
     EXPECT_FALSE(logged(log::Level::Error, ""));
