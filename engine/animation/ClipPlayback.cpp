@@ -118,8 +118,10 @@ void ClipPlayback::applyPose() {
         case ClipProperty::Active: target->setActive(v.x > 0.5f); break;
         case ClipProperty::Custom: {
             bool answered = false;
-            for (const auto& comp : target->components())
-                if (auto* b = dynamic_cast<Behaviour*>(comp.get())) answered = b->setAnimatedProperty(c.name, v) || answered;
+            // By index: a behaviour may add components while it takes the value.
+            const auto& parts = target->components();
+            for (std::size_t k = 0; k < parts.size(); ++k)
+                if (auto* b = dynamic_cast<Behaviour*>(parts[k].get())) answered = b->setAnimatedProperty(c.name, v) || answered;
             if (!answered)
                 warnOnce("prop:" + c.path + ":" + c.name, "clip " + clip_->name() + ": nothing on " + target->path() +
                                                              " has the animated property \"" + c.name + "\"");

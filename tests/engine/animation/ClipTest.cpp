@@ -21,6 +21,21 @@ public:
     }
 };
 
+// Answers "alpha" by giving its object one more component, as a part that builds its visuals
+// the first time it is shown might.
+class GrowOnAlpha : public Behaviour {
+public:
+    int added = 0;
+    bool setAnimatedProperty(std::string_view property, const Vec4&) override {
+        if (property != "alpha") return false;
+        if (added < 20) {
+            ++added;
+            object().addComponent<Glow>();
+        }
+        return true;
+    }
+};
+
 // Plays another clip from inside an event, as a bar that stops its swing on a zone would.
 class SwitchOnZone : public Behaviour {
 public:
@@ -176,6 +191,19 @@ TEST_F(Clips, CurvesDriveTheObjectItsDescendantsAndTheirBehaviours) {
     EXPECT_EQ(root->transform().localPosition(), Vec3(10, 0, -10));
     EXPECT_FALSE(p->isPlaying());
     EXPECT_FALSE(logged(log::Level::Warning, ""));
+}
+
+TEST_F(Clips, PropertyHandlerThatAddsComponentsDoesNotBreakThePose) {
+    SceneObject* root = scene().createObject("Root");
+    scene().createObject("Hand", scene().createObject("Arm", root));
+    SceneObject* glowObject = scene().createObject("Glow", root);
+    auto* grow = glowObject->addComponent<GrowOnAlpha>();
+    ClipPlayer* p = player(*root, {"animation/clips/Showcase"});
+    p->play();
+    frames(30);
+    EXPECT_EQ(grow->added, 20);
+    // The components added meanwhile take the value as well.
+    EXPECT_NEAR(glowObject->getComponent<Glow>()->alpha, 0.5f, 1e-4f);
 }
 
 TEST_F(Clips, MissingTargetsAndPropertiesAreReportedOnce) {
