@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/ClipPlayer.h"
+#include "engine/scene/Scene.h"
 
 namespace bt {
 
@@ -19,7 +20,9 @@ void advanceAll(std::vector<Ref<T>>& list, float dt) {
     const std::size_t n = list.size(); // ones added meanwhile wait for the next frame
     for (std::size_t i = 0; i < n; ++i) {
         T* c = list[i].get();
-        if (c && c->isActiveAndEnabled()) c->advance(dt);
+        // Poses reach behaviours' setAnimatedProperty, game code that may throw: one broken
+        // animation must not hold up the ones after it.
+        if (c && c->isActiveAndEnabled()) Scene::guarded("an animation step", c, [c, dt] { c->advance(dt); });
     }
     std::erase_if(list, [](const Ref<T>& r) { return !r; });
 }

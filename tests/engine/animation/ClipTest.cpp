@@ -206,6 +206,28 @@ TEST_F(Clips, PropertyHandlerThatAddsComponentsDoesNotBreakThePose) {
     EXPECT_NEAR(glowObject->getComponent<Glow>()->alpha, 0.5f, 1e-4f);
 }
 
+TEST_F(Clips, PropertyHandlerThatThrowsIsLoggedAndOtherPlayersGoOn) {
+    struct Brittle : Behaviour {
+        bool setAnimatedProperty(std::string_view property, const Vec4&) override {
+            if (property == "alpha") throw std::runtime_error("glow failed");
+            return false;
+        }
+    };
+    SceneObject* root = scene().createObject("Root");
+    scene().createObject("Hand", scene().createObject("Arm", root));
+    SceneObject* glow = scene().createObject("Glow", root);
+    player(*root, {"animation/clips/Showcase"})->play();
+    glow->addComponent<Brittle>(); // throws from the next pose on
+
+    // Made after the broken one, so it is advanced after it in every frame.
+    SceneObject* boss = scene().createObject("Boss");
+    auto* attack = boss->addComponent<test::EventReceiver>();
+    player(*boss, {"animation/clips/Attack"})->play();
+    frames(30);
+    EXPECT_EQ(attack->calls, (std::vector<std::string>{"BeginAtk", "Atk(3)", "AtkEnd"}));
+    EXPECT_TRUE(logged(log::Level::Error, "glow failed"));
+}
+
 TEST_F(Clips, MissingTargetsAndPropertiesAreReportedOnce) {
     SceneObject* root = scene().createObject("Root");
     scene().createObject("Glow", root); // no behaviour answers alpha or color
