@@ -44,6 +44,30 @@ public:
     void Atk(int param) { hits.push_back(param); }
 };
 
+// A broken asset file: where its error must point (a JSON pointer) and what it must say.
+struct BrokenAsset {
+    const char* json;
+    const char* where;
+    const char* what;
+};
+
+// Each case, parsed by `parse(json, "bad.json")`, must throw an AnimationAssetError naming the
+// file, the place and the fault.
+template <class Parse>
+void expectAssetErrors(const std::vector<BrokenAsset>& cases, Parse parse) {
+    for (const BrokenAsset& c : cases) {
+        SCOPED_TRACE(c.json);
+        try {
+            parse(c.json, "bad.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const AnimationAssetError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find(std::string("bad.json: ") + c.where + ": "), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.what), std::string::npos) << msg;
+        }
+    }
+}
+
 class AnimationFixture : public EngineFixture {
 protected:
     void SetUp() override {

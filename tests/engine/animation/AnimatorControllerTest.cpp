@@ -174,14 +174,8 @@ TEST_F(AnimatorControllers, SwappingTheControllerStartsAfresh) {
     EXPECT_EQ(a->currentStateName(), "Stand");
 }
 
-struct BrokenController {
-    const char* json;
-    const char* where;
-    const char* what;
-};
-
 TEST_F(AnimatorControllers, BrokenControllerFilesSayWhereAndWhat) {
-    const std::vector<BrokenController> cases = {
+    const std::vector<test::BrokenAsset> cases = {
         {R"({"states": [)", "/", "not valid JSON"},
         {R"([])", "/", "expected a JSON object"},
         {R"({"parameters": {}})", "/", "missing \"states\""},
@@ -202,17 +196,7 @@ TEST_F(AnimatorControllers, BrokenControllerFilesSayWhereAndWhat) {
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "*", "to": "A", "exitTime": 1}]})",
          "/transitions/0/exitTime", "from any state cannot have an exit time"},
     };
-    for (const BrokenController& c : cases) {
-        SCOPED_TRACE(c.json);
-        try {
-            AnimatorController::parse(c.json, "bad.json");
-            ADD_FAILURE() << "accepted";
-        } catch (const AnimationAssetError& e) {
-            const std::string msg = e.what();
-            EXPECT_NE(msg.find(std::string("bad.json: ") + c.where + ": "), std::string::npos) << msg;
-            EXPECT_NE(msg.find(c.what), std::string::npos) << msg;
-        }
-    }
+    test::expectAssetErrors(cases, [](const char* json, const char* source) { AnimatorController::parse(json, source); });
 }
 
 TEST_F(AnimatorControllers, BrokenFileLoadsAsNothingWithAnErrorNamingIt) {

@@ -267,14 +267,8 @@ TEST_F(Clips, PlayerPlaysByNameAndOnAwake) {
     EXPECT_NEAR(o->transform().localScale().y, 0.2f, 1e-4f);
 }
 
-struct BrokenClip {
-    const char* json;
-    const char* where;
-    const char* what;
-};
-
 TEST_F(Clips, BrokenClipFilesSayWhereAndWhat) {
-    const std::vector<BrokenClip> cases = {
+    const std::vector<test::BrokenAsset> cases = {
         {R"({"curves": [{"property": "position", "keys": []}]})", "/curves/0/keys", "at least one key"},
         {R"({"curves": [{"property": "position", "keys": [{"time": 0, "value": [1, 2]}]}]})", "/curves/0/keys/0/value",
          "takes 3 numbers"},
@@ -294,17 +288,7 @@ TEST_F(Clips, BrokenClipFilesSayWhereAndWhat) {
         {R"({"length": 0.1, "events": [{"time": 0.2, "op": "Atk"}]})", "/length", "has a key or event at"},
         {R"({"curve": []})", "/curve", "unknown key \"curve\""},
     };
-    for (const BrokenClip& c : cases) {
-        SCOPED_TRACE(c.json);
-        try {
-            AnimationClip::parse(c.json, "bad.json", "bad");
-            ADD_FAILURE() << "accepted";
-        } catch (const AnimationAssetError& e) {
-            const std::string msg = e.what();
-            EXPECT_NE(msg.find(std::string("bad.json: ") + c.where + ": "), std::string::npos) << msg;
-            EXPECT_NE(msg.find(c.what), std::string::npos) << msg;
-        }
-    }
+    test::expectAssetErrors(cases, [](const char* json, const char* source) { AnimationClip::parse(json, source, "bad"); });
 }
 
 } // namespace
