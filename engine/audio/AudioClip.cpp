@@ -99,12 +99,18 @@ std::optional<ClipHeader> readOggVorbis(const std::string& bytes, std::string& e
         return std::nullopt;
     }
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-    // The last page's granule position: the exact count of sample frames.
+    // The last page's granule position: the exact count of sample frames. The decoder says 0
+    // both when it finds no last page and when the last it finds is a header page: a file cut
+    // short, not a sound of no length.
     const std::int64_t frames = stb_vorbis_stream_length_in_samples(vorbis);
     stb_vorbis_close(vorbis);
     if (info.sample_rate == 0 || info.channels <= 0) {
         error = "its Vorbis header gives " + std::to_string(info.channels) + " channels at " +
                 std::to_string(info.sample_rate) + " Hz";
+        return std::nullopt;
+    }
+    if (frames <= 0) {
+        error = "its length cannot be read: no page of sound ends the stream (the file is cut short?)";
         return std::nullopt;
     }
     return ClipHeader{AudioFormat::OggVorbis, static_cast<int>(info.sample_rate), info.channels, frames};

@@ -117,6 +117,21 @@ TEST_F(AudioClipAssets, MissingClipIsNullWithoutAMessageAndABrokenOneIsAnError) 
     EXPECT_TRUE(logged(log::Level::Error, "broken.ogg"));
 }
 
+TEST_F(AudioClipAssets, OggCutShortBeforeItsLastPageIsAnErrorNotASilentZeroLength) {
+    // The length of an Ogg stream is read from its last page; a file cut before it must not pass
+    // for a clip that lasts 0 s (a sound that ends at once, a wait for it that never waits).
+    const auto file = resources().find("audio/tone", {".ogg"});
+    ASSERT_TRUE(file);
+    const std::string whole = readFile(*file).value_or("");
+    ASSERT_GT(whole.size(), 100u);
+    std::string error;
+    const auto cut = decodeAudioClip(whole.substr(0, whole.size() * 9 / 10), "audio/tone", error);
+    EXPECT_FALSE(cut);
+    EXPECT_NE(error.find("cut short"), std::string::npos) << error;
+    error.clear();
+    EXPECT_TRUE(decodeAudioClip(whole, "audio/tone", error)) << error;
+}
+
 // The game waits whole seconds of a jingle before the music comes back, so the jingles sit just
 // above 2 s; the loops must keep their exact lengths.
 TEST_F(AudioClipAssets, GameSoundsHaveTheirLengths) {
