@@ -58,7 +58,9 @@ void TweenRunner::step(FramePhase) {
     // Callbacks may add tweens (appended, left for the next frame) or kill any tween.
     const std::size_t n = tweens_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        std::shared_ptr<detail::TweenState> t = tweens_[i];
+        // The list may grow (and move its handles) under a callback, but nothing leaves it
+        // before the erase below, so the state itself stays put.
+        detail::TweenState* t = tweens_[i].get();
         if (!t->finished) advance(*t, dt);
     }
     std::erase_if(tweens_, [](const auto& t) { return t->finished; });
