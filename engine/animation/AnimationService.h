@@ -2,7 +2,8 @@
 // The service that advances every animator and clip player once per frame, in the animation
 // phase (after navigation, before late update), by the frame's scaled time: animators first,
 // then clip players, each in the order they were first enabled. Components enabled during the
-// phase start in the next frame.
+// phase start in the next frame. Each one's step is a boundary: an exception thrown in it (by a
+// behaviour taking an animated property) is logged and the others still advance.
 #include <vector>
 
 #include "engine/core/Object.h"

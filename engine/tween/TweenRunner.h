@@ -2,6 +2,8 @@
 // The service that advances every tween once per frame, in the tween phase, by the frame's
 // scaled time. Tweens advance in the order they were made. A tween made during the phase (in a
 // callback) first advances in the next frame, so chained legs each take their full time.
+// Getters, setters and callbacks are boundaries: what they throw is logged; a tween whose start
+// value cannot be read stops, any other goes on, and so do the tweens after it.
 #include <cstddef>
 #include <memory>
 #include <vector>
