@@ -15,18 +15,27 @@ constexpr float kPi = 3.14159265358979f;
 // Particle ages are sums of float frame times; a 0.5 s particle must die at its 30th frame.
 constexpr float kAgeEpsilon = 1e-5f;
 
-// A unit vector in the cone of half-angle `spreadDegrees` around the unit `axis`, evenly over
-// the cap of the sphere.
-Vec3 coneDirection(const Vec3& axis, float spreadDegrees, Random& rng) {
-    const float spreadRad = std::clamp(spreadDegrees, 0.0f, 180.0f) * kPi / 180.0f;
-    const float cosTheta = lerp(std::cos(spreadRad), 1.0f, rng.value01());
-    const float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
-    const float phi = rng.range(0.0f, 2 * kPi);
-    const Vec3 helper = std::abs(axis.y) < 0.99f ? kUp : kRight;
-    const Vec3 u = glm::normalize(glm::cross(helper, axis));
-    const Vec3 v = glm::cross(axis, u);
-    return glm::normalize(axis * cosTheta + (u * std::cos(phi) + v * std::sin(phi)) * sinTheta);
-}
+// Unit vectors in the cone of half-angle `spreadDegrees` around the unit `axis`, evenly over
+// the cap of the sphere. The cone's frame is worked out once per burst.
+class Cone {
+public:
+    Cone(const Vec3& axis, float spreadDegrees)
+        : axis_(axis), cosSpread_(std::cos(std::clamp(spreadDegrees, 0.0f, 180.0f) * kPi / 180.0f)) {
+        const Vec3 helper = std::abs(axis.y) < 0.99f ? kUp : kRight;
+        u_ = glm::normalize(glm::cross(helper, axis));
+        v_ = glm::cross(axis, u_);
+    }
+    Vec3 direction(Random& rng) const {
+        const float cosTheta = lerp(cosSpread_, 1.0f, rng.value01());
+        const float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
+        const float phi = rng.range(0.0f, 2 * kPi);
+        return glm::normalize(axis_ * cosTheta + (u_ * std::cos(phi) + v_ * std::sin(phi)) * sinTheta);
+    }
+
+private:
+    Vec3 axis_, u_, v_;
+    float cosSpread_;
+};
 
 Color mixColor(const Color& a, const Color& b, float t) {
     return Color(lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t));
@@ -70,11 +79,12 @@ void ParticleEffect::emit() {
     const float len = glm::length(direction);
     const Vec3 axis = len > 1e-6f ? tr.transformDirection(direction / len) : tr.up();
     Random& rng = random();
+    const Cone cone(glm::normalize(axis), spread);
     particles_.reserve(particles_.size() + static_cast<std::size_t>(burstCount));
     for (int i = 0; i < burstCount; ++i) {
         Particle p;
         p.position = origin;
-        p.velocity = coneDirection(glm::normalize(axis), spread, rng) * speed;
+        p.velocity = cone.direction(rng) * speed;
         p.size = startSize;
         p.color = startColor;
         p.lifetime = lifetime;
