@@ -7,6 +7,8 @@
 //   next raise.
 // - Targets are held weakly (engine objects through Ref, plain objects through weak_ptr); a
 //   handler whose target is gone is skipped.
+// - A handler that throws ends the raise, like a multicast delegate: the exception reaches
+//   whoever raised the event (and, through it, the frame boundary of that callback).
 #include <cstring>
 #include <functional>
 #include <memory>

@@ -25,7 +25,9 @@ inline constexpr int kFramePhaseCount = 11;
 
 class Engine;
 
-// A service lives as long as the engine and takes part in the phases it asks for.
+// A service lives as long as the engine and takes part in the phases it asks for. Each step is
+// one frame boundary: an exception ends that service's step for the frame, so a service that
+// calls game code per object (callbacks, setters) guards each call itself (Scene::guarded).
 class Service {
 public:
     virtual ~Service() = default;

@@ -7,15 +7,18 @@
 
 namespace bt {
 
-namespace {
-std::string describe(const Component* c) {
-    if (!c) return "engine";
-    const TypeInfo* t = c->typeInfo();
-    return (t ? t->name() : std::string("component")) + " on " + c->object().path();
+void Scene::logCallbackException(const char* what, const Component* where, const char* message) {
+    std::string place = std::string("exception in ") + what;
+    if (where) {
+        const TypeInfo* t = where->typeInfo();
+        place += " of " + (t ? t->name() : std::string("a component")) + " on " + where->object().path();
+    }
+    log::error(place + ": " + message);
 }
 
+namespace {
 void logException(const char* what, const Component* where, const char* message) {
-    log::error(std::string("exception in ") + what + " of " + describe(where) + ": " + message);
+    Scene::logCallbackException(what, where, message);
 }
 } // namespace
 
@@ -28,16 +31,6 @@ Scene::~Scene() {
         SceneObject* r = roots_.back().get();
         tearDown(*r);
         roots_.pop_back();
-    }
-}
-
-void Scene::guarded(const char* what, const Component* where, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        logException(what, where, e.what());
-    } catch (...) {
-        logException(what, where, "unknown exception");
     }
 }
 

@@ -2,6 +2,7 @@
 // The scene: owns every object, runs the behaviour callbacks of the frame, and destroys what was
 // destroyed at the end of the frame.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,8 +53,19 @@ public:
     void runLateUpdates();
     void flushDestroyed();
 
-    // Runs a callback as a frame boundary: an exception becomes an error in the log.
-    static void guarded(const char* what, const Component* where, const std::function<void()>& fn);
+    // Runs a callback as a frame boundary: an exception becomes an error in the log (naming
+    // `what` and the component it ran for, when there is one) and the caller goes on.
+    template <class Fn>
+    static void guarded(const char* what, const Component* where, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            logCallbackException(what, where, e.what());
+        } catch (...) {
+            logCallbackException(what, where, "unknown exception");
+        }
+    }
+    static void logCallbackException(const char* what, const Component* where, const char* message);
 
 private:
     friend class SceneObject;
