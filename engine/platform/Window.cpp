@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 
+#include "engine/audio/AudioService.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameStepper.h"
 #include "engine/platform/Screenshot.h"
@@ -184,9 +185,12 @@ private:
         if (!was && paused()) {
             // A press in progress cannot be finished while away.
             if (auto up = input_.cancel()) engine_.input().push(*up);
+            // No frames run while away, so the sound falls silent too.
+            if (auto* audio = engine_.findService<AudioService>()) audio->setSuspended(true);
             log::info("paused: the window is " + std::string(minimised_ ? "minimised" : "not focused"));
         } else if (was && !paused()) {
             stepper_.reset();
+            if (auto* audio = engine_.findService<AudioService>()) audio->setSuspended(false);
             log::info("resumed");
         }
     }
