@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/Narrowphase.h"
 
@@ -22,7 +23,17 @@ std::int32_t cellCoord(float v, float invCell) {
     return static_cast<std::int32_t>(std::clamp(c, -1.0e9f, 1.0e9f));
 }
 
-bool exactOverlap(const BroadProxy& a, const BroadProxy& b) { return shapesOverlap(*a.shape, *b.shape); }
+// Spheres are tested from their centre and radius in the candidate loop; every other shape (and a
+// sphere with a broken radius) by the exact test.
+bool testedAsSphere(const WorldShape& s) { return s.kind == ShapeKind::Sphere && s.radius >= 0; }
+
+// Four floats in one SIMD register (a GCC and Clang vector type; scalar code where there is none).
+using Lanes = float __attribute__((vector_size(16)));
+Lanes lanesOf(const Vec4& v) {
+    Lanes l;
+    std::memcpy(&l, &v, sizeof l);
+    return l;
+}
 
 } // namespace
 
@@ -135,8 +146,8 @@ void Broadphase::fillGrid(const std::vector<BroadProxy>& proxies) {
     }
 }
 
-void Broadphase::smallPairs(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out) {
-    std::size_t count = 0;
+void Broadphase::smallPairs() {
+    std::size_t count = foundCount_;
     auto range = [this](std::uint32_t h) { return std::pair<std::uint32_t, std::uint32_t>(h ? bucketStart_[h - 1] : 0, bucketStart_[h]); };
     // Every candidate is written and kept only if it meets: no branch on the outcome.
     auto against = [&](const Entry& me, std::uint32_t begin, std::uint32_t end) {
@@ -199,25 +210,7 @@ void Broadphase::smallPairs(const std::vector<BroadProxy>& proxies, std::vector<
             }
         }
     }
-    // Order: counting sort by the lower proxy, then each one's few partners.
-    found_.resize(count);
-    lowStart_.assign(proxies.size() + 1, 0);
-    for (auto& [a, b] : found_) {
-        if (a > b) std::swap(a, b);
-        ++lowStart_[a + 1];
-    }
-    for (std::size_t i = 1; i < lowStart_.size(); ++i) lowStart_[i] += lowStart_[i - 1];
-    highs_.resize(found_.size());
-    for (const auto& [a, b] : found_) highs_[lowStart_[a]++] = b;
-    // lowStart_[i] is now where proxy i's partners end.
-    std::uint32_t begin = 0;
-    for (std::uint32_t i = 0; i < proxies.size(); ++i) {
-        const std::uint32_t end = lowStart_[i];
-        for (std::uint32_t k = begin + 1; k < end; ++k) // insertion sort: a handful each
-            for (std::uint32_t m = k; m > begin && highs_[m - 1] > highs_[m]; --m) std::swap(highs_[m - 1], highs_[m]);
-        for (std::uint32_t k = begin; k < end; ++k) out.push_back(pairKey(i, highs_[k]));
-        begin = end;
-    }
+    foundCount_ = count;
 }
 
 void Broadphase::largePairs(const std::vector<BroadProxy>& proxies) {
@@ -226,7 +219,7 @@ void Broadphase::largePairs(const std::vector<BroadProxy>& proxies) {
     for (std::uint32_t l : large_) {
         const BroadProxy& p = proxies[l];
         auto test = [&](std::uint32_t other) {
-            if (fatBoundsMeet(p, proxies[other])) largeKeys_.push_back(pairKey(l, other));
+            if (fatBoundsMeet(p, proxies[other])) addFound(l, other);
         };
         std::int32_t x0 = cellCoord(p.bounds.min.x - half, invCell_);
         std::int32_t x1 = cellCoord(p.bounds.max.x + half, invCell_);
@@ -261,55 +254,90 @@ void Broadphase::largePairs(const std::vector<BroadProxy>& proxies) {
         for (std::size_t j = i + 1; j < large_.size(); ++j) {
             const BroadProxy& q = proxies[large_[j]];
             if (q.bounds.min.z > p.bounds.max.z + skin_) break;
-            if (fatBoundsMeet(p, q)) largeKeys_.push_back(pairKey(large_[i], large_[j]));
+            if (fatBoundsMeet(p, q)) addFound(large_[i], large_[j]);
         }
     }
 }
 
-Broadphase::Reference Broadphase::referenceOf(const BroadProxy& p) {
-    Reference r;
-    r.sphere = p.shape->kind == ShapeKind::Sphere;
-    r.center = r.sphere ? p.shape->center : (p.bounds.min + p.bounds.max) * 0.5f;
-    r.half = r.sphere ? Vec3(p.shape->radius) : (p.bounds.max - p.bounds.min) * 0.5f;
-    r.owner = p.owner;
-    r.id = p.id;
-    r.layerBit = p.layerBit;
-    r.meetMask = p.meetMask;
-    r.trigger = p.trigger;
-    return r;
+void Broadphase::addFound(std::uint32_t a, std::uint32_t b) {
+    if (found_.size() <= foundCount_) found_.resize(std::max<std::size_t>(1024, 2 * foundCount_));
+    found_[foundCount_++] = {a, b};
+}
+
+// Two counting sorts: by the higher index, then stably by the lower one, so the candidates end
+// up in (lower, higher) order in linear time and without a branch on the data.
+void Broadphase::sortCandidates(const std::vector<BroadProxy>& proxies) {
+    const std::size_t n = proxies.size();
+    const std::size_t count = foundCount_;
+    // Turns counts into starts; counts[i + 1] is what goes to i.
+    auto prefixSums = [this] {
+        for (std::size_t i = 1; i < rowStart_.size(); ++i) rowStart_[i] += rowStart_[i - 1];
+    };
+    rowStart_.assign(n + 1, 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        IndexPair& f = found_[k];
+        const std::uint32_t low = std::min(f.a, f.b);
+        f.b = std::max(f.a, f.b);
+        f.a = low;
+        ++rowStart_[f.b + 1];
+    }
+    prefixSums();
+    byHigh_.resize(count);
+    for (std::size_t k = 0; k < count; ++k) byHigh_[rowStart_[found_[k].b]++] = found_[k];
+    rowStart_.assign(n + 1, 0);
+    for (std::size_t k = 0; k < count; ++k) ++rowStart_[byHigh_[k].a + 1];
+    prefixSums();
+    partners_.resize(count);
+    rowExact_.assign(n, 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        const IndexPair f = byHigh_[k];
+        partners_[rowStart_[f.a]++] = {f.b, proxies[f.b].id};
+        rowExact_[f.a] |= (spheres_[f.a].w < 0) | (spheres_[f.b].w < 0);
+    }
+    // Each row's start moved to its end, which is the next row's start.
+    for (std::size_t i = n; i > 0; --i) rowStart_[i] = rowStart_[i - 1];
+    rowStart_[0] = 0;
+    exactPairs_.clear();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (!rowExact_[i]) continue;
+        for (std::uint32_t k = rowStart_[i]; k < rowStart_[i + 1]; ++k) {
+            const std::uint32_t j = partners_[k].index;
+            if (spheres_[i].w < 0 || spheres_[j].w < 0) exactPairs_.push_back({i, j});
+        }
+    }
 }
 
 // The candidates still hold if the set and every filter are as they were and each proxy, in a
 // frame moving with the mean drift, has moved and grown by at most half the skin altogether.
+// Fills this step's spheres on the way.
 bool Broadphase::canReuse(const std::vector<BroadProxy>& proxies) {
     const std::size_t n = proxies.size();
     if (reference_.size() != n) return false;
     Vec3 drift(0);
-    current_.resize(n);
     spheres_.resize(n);
-    ids_.resize(n);
+    moved_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const BroadProxy& p = proxies[i];
         const Reference& was = reference_[i];
-        const bool sphere = p.shape->kind == ShapeKind::Sphere;
+        const WorldShape& shape = *p.shape;
+        const bool sphere = testedAsSphere(shape);
         if (p.id != was.id || p.owner != was.owner || p.layerBit != was.layerBit || p.meetMask != was.meetMask ||
             p.trigger != was.trigger || sphere != was.sphere)
             return false;
-        Reference& now = current_[i];
-        now.center = sphere ? p.shape->center : (p.bounds.min + p.bounds.max) * 0.5f;
-        now.half = sphere ? Vec3(p.shape->radius) : (p.bounds.max - p.bounds.min) * 0.5f;
-        drift += now.center - was.center;
-        spheres_[i] = sphere ? Vec4(now.center, p.shape->radius) : Vec4(0, 0, 0, -1);
-        ids_[i] = p.id;
+        const Vec3 center = sphere ? shape.center : (p.bounds.min + p.bounds.max) * 0.5f;
+        const Vec3 half = sphere ? Vec3(shape.radius) : (p.bounds.max - p.bounds.min) * 0.5f;
+        const Vec3 grown = glm::abs(half - was.half);
+        const Vec3 moved = center - was.center;
+        drift += moved;
+        moved_[i] = Vec4(moved, std::max({grown.x, grown.y, grown.z}));
+        spheres_[i] = Vec4(center, sphere ? shape.radius : -1.0f);
     }
     drift /= static_cast<float>(n);
     const float allowed = skin_ * 0.5f;
     for (std::size_t i = 0; i < n; ++i) {
-        const Reference& now = current_[i];
-        const Reference& was = reference_[i];
-        const Vec3 grown = glm::abs(now.half - was.half);
-        const float room = allowed - std::max({grown.x, grown.y, grown.z});
-        const Vec3 moved = now.center - was.center - drift;
+        const Vec4 m = moved_[i];
+        const float room = allowed - m.w;
+        const Vec3 moved = Vec3(m) - drift;
         if (!(room >= 0 && glm::dot(moved, moved) <= room * room)) return false; // NaN fails too
     }
     return true;
@@ -317,72 +345,95 @@ bool Broadphase::canReuse(const std::vector<BroadProxy>& proxies) {
 
 void Broadphase::rebuild(const std::vector<BroadProxy>& proxies) {
     ++rebuilds_;
+    const std::size_t n = proxies.size();
+    reference_.resize(n);
+    spheres_.resize(n);
+    ids_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const BroadProxy& p = proxies[i];
+        const WorldShape& shape = *p.shape;
+        Reference& r = reference_[i];
+        r.sphere = testedAsSphere(shape);
+        r.center = r.sphere ? shape.center : (p.bounds.min + p.bounds.max) * 0.5f;
+        r.half = r.sphere ? Vec3(shape.radius) : (p.bounds.max - p.bounds.min) * 0.5f;
+        r.owner = p.owner;
+        r.id = p.id;
+        r.layerBit = p.layerBit;
+        r.meetMask = p.meetMask;
+        r.trigger = p.trigger;
+        spheres_[i] = Vec4(r.center, r.sphere ? shape.radius : -1.0f);
+        ids_[i] = p.id;
+    }
     chooseCellSize(proxies);
     small_.clear();
     large_.clear();
-    for (std::uint32_t i = 0; i < proxies.size(); ++i)
+    for (std::uint32_t i = 0; i < n; ++i)
         (footprint(proxies[i].bounds) + skin_ <= cellSize_ ? small_ : large_).push_back(i);
     fillGrid(proxies);
-    candidates_.clear();
-    smallPairs(proxies, candidates_);
-    if (!large_.empty()) {
-        largeKeys_.clear();
-        largePairs(proxies);
-        if (!largeKeys_.empty()) {
-            std::sort(largeKeys_.begin(), largeKeys_.end());
-            merged_.resize(candidates_.size() + largeKeys_.size());
-            std::merge(candidates_.begin(), candidates_.end(), largeKeys_.begin(), largeKeys_.end(), merged_.begin());
-            candidates_.swap(merged_);
-        }
-    }
-    reference_.clear();
-    for (const BroadProxy& p : proxies) reference_.push_back(referenceOf(p));
+    foundCount_ = 0;
+    smallPairs();
+    if (!large_.empty()) largePairs(proxies);
+    sortCandidates(proxies);
 }
 
-void Broadphase::gatherSpheres(const std::vector<BroadProxy>& proxies) {
-    spheres_.resize(proxies.size());
-    ids_.resize(proxies.size());
-    for (std::size_t i = 0; i < proxies.size(); ++i) {
-        const WorldShape& s = *proxies[i].shape;
-        spheres_[i] = s.kind == ShapeKind::Sphere ? Vec4(s.center, s.radius) : Vec4(0, 0, 0, -1);
-        ids_[i] = proxies[i].id;
+void Broadphase::testCandidates(const std::vector<BroadProxy>& proxies) {
+    // Pairs with a box or a capsule (few: gates, walls) are tested first, in candidate order; the
+    // rows that hold them pick their outcomes up as they reach them, so the loop calls nothing.
+    exactHits_.resize(exactPairs_.size());
+    for (std::size_t e = 0; e < exactPairs_.size(); ++e) {
+        const BroadProxy& a = proxies[exactPairs_[e].a];
+        const BroadProxy& b = proxies[exactPairs_[e].b];
+        exactHits_[e] = a.bounds.overlaps(b.bounds) && shapesOverlap(*a.shape, *b.shape);
     }
-}
-
-void Broadphase::testCandidates(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out) {
-    out.resize(candidates_.size());
+    pairs_.resize(partners_.size());
+    const Vec4* spheres = spheres_.data();
+    const Partner* partners = partners_.data();
+    const std::uint8_t* exactHit = exactHits_.data();
+    std::uint64_t* out = pairs_.data();
     std::size_t count = 0;
-    for (const std::uint64_t key : candidates_) {
-        const std::uint32_t a = pairLow(key);
-        const std::uint32_t b = pairHigh(key);
-        const Vec4& sa = spheres_[a];
-        const Vec4& sb = spheres_[b];
-        bool hit;
-        if (sa.w >= 0 && sb.w >= 0) {
-            const Vec3 v = Vec3(sa) - Vec3(sb);
-            const float reach = sa.w + sb.w;
-            hit = glm::dot(v, v) <= reach * reach;
-        } else {
-            hit = proxies[a].bounds.overlaps(proxies[b].bounds) && exactOverlap(proxies[a], proxies[b]);
+    for (std::size_t i = 0; i + 1 < rowStart_.size(); ++i) {
+        const std::uint32_t begin = rowStart_[i];
+        const std::uint32_t end = rowStart_[i + 1];
+        const std::uint64_t low = std::uint64_t(ids_[i]) << 32;
+        // With the radius negated in a, a - b holds the offset and, in w, minus the reach; its
+        // square sums as the exact test does: (x² + y²) + z² against reach².
+        Lanes a = lanesOf(spheres[i]);
+        a[3] = -a[3];
+        auto spheresMeet = [a](const Vec4& other) {
+            const Lanes d = a - lanesOf(other);
+            const Lanes sq = d * d;
+            return (sq[0] + sq[1]) + sq[2] <= sq[3];
+        };
+        if (rowExact_[i]) {
+            const bool aSphere = spheres[i].w >= 0;
+            for (std::uint32_t k = begin; k < end; ++k) {
+                const Partner p = partners[k];
+                const bool hit = aSphere && spheres[p.index].w >= 0 ? spheresMeet(spheres[p.index]) : *exactHit++;
+                out[count] = low | p.id;
+                count += hit;
+            }
+            continue;
         }
-        out[count] = (std::uint64_t(ids_[a]) << 32) | ids_[b]; // ids ascend with the index
-        count += hit;
+        for (std::uint32_t k = begin; k < end; ++k) {
+            const Partner p = partners[k];
+            out[count] = low | p.id; // written always, kept on a hit: no branch on the outcome
+            count += spheresMeet(spheres[p.index]);
+        }
     }
-    out.resize(count);
+    pairs_.resize(count);
 }
 
-void Broadphase::findPairs(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out) {
-    out.clear();
+std::span<const std::uint64_t> Broadphase::findPairs(const std::vector<BroadProxy>& proxies) {
     if (proxies.size() < 2) {
         reference_.clear();
-        candidates_.clear();
-        return;
+        rowStart_.clear();
+        partners_.clear();
+        pairs_.clear();
+        return {};
     }
-    if (!canReuse(proxies)) {
-        rebuild(proxies);
-        gatherSpheres(proxies);
-    }
-    testCandidates(proxies, out);
+    if (!canReuse(proxies)) rebuild(proxies);
+    testCandidates(proxies);
+    return pairs_;
 }
 
 } // namespace bt

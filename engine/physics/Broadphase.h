@@ -3,11 +3,12 @@
 // on a long, narrow track.
 //
 // The bodies that make up most of the set (all up to the 90th percentile of footprint) go into a
-// uniform grid over x and z with cells as wide as the largest of them, rebuilt by counting sort
-// each call: a dense row-major table over the cells they occupy (neighbours sit side by side in
-// memory), or, when they are spread too thinly for that, a hash of the cells; each such body meets the rest of its own cell and four of its eight
-// neighbours (the other four meet it from their side), so every pair is tested once. A counting
-// sort by the lower proxy then puts the pairs in order.
+// uniform grid over x and z with cells as wide as the largest of them, filled by counting sort: a
+// dense row-major table over the cells they occupy (neighbours sit side by side in memory), or,
+// when they are spread too thinly for that, a hash of the cells. Each such body meets the rest of
+// its own cell and four of its eight neighbours (the other four meet it from their side), so every
+// pair is tested once. Two counting sorts (by the higher proxy, then stably by the lower) put the
+// pairs in order without a comparison.
 // The few larger ones (gates, walls, long triggers) look up the cells they cover, and meet each
 // other by a sweep along z.
 //
@@ -19,8 +20,10 @@
 // is built again. Buffers are kept between calls, so a step allocates nothing once the sizes
 // have settled.
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "engine/physics/ScratchVector.h"
 #include "engine/physics/WorldShape.h"
 
 namespace bt {
@@ -49,9 +52,9 @@ inline bool proxiesMayMeet(const BroadProxy& a, const BroadProxy& b) {
 
 class Broadphase {
 public:
-    // Every pair that may meet and whose shapes overlap exactly, as ascending keys.
-    // `proxies` must be in ascending id order.
-    void findPairs(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out);
+    // Every pair that may meet and whose shapes overlap exactly, as ascending keys of the proxies'
+    // ids; valid until the next call. `proxies` must be in ascending id order.
+    std::span<const std::uint64_t> findPairs(const std::vector<BroadProxy>& proxies);
 
     float cellSize() const { return cellSize_; }
     // Times the candidate list was built anew (tests and tuning).
@@ -81,28 +84,43 @@ private:
         std::uint32_t id, layerBit, meetMask;
         bool trigger, sphere;
     };
-    static Reference referenceOf(const BroadProxy& p);
+    // The higher proxy of a candidate pair (two whose grown bounds overlap), by index in the list
+    // and by id: the ids cannot change while the list is reused.
+    struct Partner {
+        std::uint32_t index, id;
+    };
+    struct IndexPair {
+        std::uint32_t a, b;
+    };
     bool canReuse(const std::vector<BroadProxy>& proxies);
     void rebuild(const std::vector<BroadProxy>& proxies);
-    void gatherSpheres(const std::vector<BroadProxy>& proxies);
-    void testCandidates(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out);
+    void testCandidates(const std::vector<BroadProxy>& proxies);
     void chooseCellSize(const std::vector<BroadProxy>& proxies);
     void fillGrid(const std::vector<BroadProxy>& proxies);
-    void smallPairs(const std::vector<BroadProxy>& proxies, std::vector<std::uint64_t>& out);
+    void smallPairs();
     void largePairs(const std::vector<BroadProxy>& proxies);
+    void sortCandidates(const std::vector<BroadProxy>& proxies);
     static constexpr std::uint32_t kNoBucket = 0xffffffffu;
     // The bucket of a cell; kNoBucket for a cell outside a dense table (so it is empty).
     std::uint32_t bucketOf(std::int32_t cx, std::int32_t cz) const;
     bool fatBoundsMeet(const BroadProxy& a, const BroadProxy& b) const;
+    void addFound(std::uint32_t a, std::uint32_t b);
 
     float cellSize_ = 1;
     float skin_ = 0;
     std::uint64_t rebuilds_ = 0;
     std::vector<Reference> reference_;
-    std::vector<std::uint64_t> candidates_; // sorted keys of proxy indices
-    std::vector<Vec4> spheres_;             // this step: centre and radius; radius < 0 when not a sphere
-    std::vector<std::uint32_t> ids_;        // this step: each proxy's id
-    std::vector<Reference> current_;
+    // The candidates, by the lower proxy: proxy i's partners are [rowStart_[i], rowStart_[i + 1])
+    // of partners_, in ascending order.
+    std::vector<std::uint32_t> rowStart_;
+    ScratchVector<Partner> partners_;
+    ScratchVector<std::uint32_t> ids_;    // each proxy's id
+    ScratchVector<IndexPair> exactPairs_; // the candidates that are not two spheres, in order
+    ScratchVector<std::uint8_t> exactHits_;
+    std::vector<std::uint8_t> rowExact_;  // whether a row holds any of those
+    ScratchVector<Vec4> spheres_;         // this step: centre, and radius (< 0 when not a sphere)
+    ScratchVector<Vec4> moved_;           // this step: motion since the reference, and growth
+    ScratchVector<std::uint64_t> pairs_;  // this step's result
     float invCell_ = 1;
     std::uint32_t bucketMask_ = 0;
     std::uint32_t buckets_ = 0;
@@ -112,14 +130,12 @@ private:
     std::vector<std::uint32_t> small_;
     std::vector<std::uint32_t> large_;
     std::vector<std::uint32_t> bucketStart_;
-    std::vector<Entry> entries_;
-    std::vector<std::int32_t> cellX_;
-    std::vector<std::int32_t> cellZ_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> found_;
-    std::vector<std::uint32_t> lowStart_;
-    std::vector<std::uint32_t> highs_;
-    std::vector<std::uint64_t> largeKeys_;
-    std::vector<std::uint64_t> merged_;
+    ScratchVector<Entry> entries_;
+    ScratchVector<std::int32_t> cellX_;
+    ScratchVector<std::int32_t> cellZ_;
+    ScratchVector<IndexPair> found_; // candidates of a rebuild, unordered
+    std::size_t foundCount_ = 0;
+    ScratchVector<IndexPair> byHigh_;
 };
 
 } // namespace bt

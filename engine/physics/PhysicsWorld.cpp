@@ -163,7 +163,7 @@ void PhysicsWorld::simulate(float deltaTime) {
         compactSlots();
         moveBodies(deltaTime);
         placeColliders();
-        broadphase_.findPairs(proxies_, found_);
+        found_ = broadphase_.findPairs(proxies_);
         mergeContacts();
         deliverEvents();
     }

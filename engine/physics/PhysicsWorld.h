@@ -21,6 +21,7 @@
 // single callback both colliders are checked again: one destroyed, disabled or deactivated by an
 // earlier callback is not reported again.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -138,7 +139,7 @@ private:
     std::vector<Rigidbody*> bodies_;
 
     std::vector<BroadProxy> proxies_;
-    std::vector<std::uint64_t> found_;
+    std::span<const std::uint64_t> found_; // this step's pairs, held by the broadphase
     std::vector<std::uint64_t> contacts_; // sorted pair keys of slots
     std::vector<ContactState> states_;
     std::vector<std::uint8_t> told_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "engine/physics/Broadphase.h"
@@ -118,7 +119,6 @@ TEST(Broadphase, FindsExactlyTheOverlappingPairsStepAfterStep) {
         owners[i] = i == 11 ? 10 : i; // two colliders of one object never pair
     }
     Broadphase broadphase;
-    std::vector<std::uint64_t> found;
     for (int step = 0; step < 80; ++step) {
         for (int i = 0; i < n; ++i) {
             const Vec3 d = velocity[i] / 60.0f;
@@ -137,7 +137,8 @@ TEST(Broadphase, FindsExactlyTheOverlappingPairsStepAfterStep) {
             p.meetMask = ~0u & ~(layer == 3 ? 1u << 3 : 0u); // layer 3 does not meet itself
             p.trigger = (i % 3 != 0) || (step >= 40 && i % 6 == 0);
         }
-        broadphase.findPairs(proxies, found);
+        const auto pairs = broadphase.findPairs(proxies);
+        const std::vector<std::uint64_t> found(pairs.begin(), pairs.end());
         std::vector<std::uint64_t> expected;
         for (int i = 0; i < n; ++i)
             for (int j = i + 1; j < n; ++j)
@@ -147,6 +148,46 @@ TEST(Broadphase, FindsExactlyTheOverlappingPairsStepAfterStep) {
     }
     EXPECT_GT(broadphase.rebuilds(), 2u);
     EXPECT_LT(broadphase.rebuilds(), 60u); // the candidate list is reused in between
+}
+
+// Sphere pairs placed one float step either side of where the exact test stops seeing contact:
+// the broadphase's own sphere test must agree with it to the last bit, in the step that builds
+// the candidates and in the steps that reuse them.
+TEST(Broadphase, AgreesWithTheExactTestAtTheEdgeOfContact) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(0, 1);
+    const int pairs = 400;
+    std::vector<WorldShape> shapes;
+    for (int i = 0; i < pairs; ++i) {
+        const Vec3 at(unit(rng), unit(rng), 10.0f * static_cast<float>(i)); // pairs far apart
+        const float ra = 0.1f + unit(rng) * 0.4f;
+        const float rb = 0.1f + unit(rng) * 0.4f;
+        // Upwards, so raising the other sphere by a float step only ever takes it further away.
+        const Vec3 dir = glm::normalize(Vec3(unit(rng) - 0.5f, 0.2f + unit(rng), unit(rng) - 0.5f));
+        WorldShape a = WorldShape::sphere(at, ra);
+        WorldShape b = WorldShape::sphere(at + dir * (ra + rb), rb);
+        while (shapesOverlap(a, b)) b.center.y = std::nextafter(b.center.y, INFINITY);
+        while (!shapesOverlap(a, b)) b.center.y = std::nextafter(b.center.y, -INFINITY);
+        if (i % 2) b.center.y = std::nextafter(b.center.y, INFINITY); // the first step out of contact
+        shapes.push_back(a);
+        shapes.push_back(b);
+    }
+    std::vector<BroadProxy> proxies(shapes.size());
+    std::vector<std::uint64_t> expected;
+    for (std::uint32_t i = 0; i < shapes.size(); ++i) {
+        proxies[i].bounds = shapes[i].bounds();
+        proxies[i].shape = &shapes[i];
+        proxies[i].owner = &shapes[i];
+        proxies[i].id = i;
+        proxies[i].trigger = true;
+        if (i % 4 == 1) expected.push_back(pairKey(i - 1, i));
+    }
+    Broadphase broadphase;
+    for (int step = 0; step < 3; ++step) {
+        const auto found = broadphase.findPairs(proxies);
+        EXPECT_EQ(std::vector<std::uint64_t>(found.begin(), found.end()), expected) << "step " << step;
+    }
+    EXPECT_EQ(broadphase.rebuilds(), 1u);
 }
 
 TEST(Broadphase, FarFlungAndBrokenPlacementsStayCorrect) {
@@ -162,10 +203,9 @@ TEST(Broadphase, FarFlungAndBrokenPlacementsStayCorrect) {
         proxies[i].trigger = true;
     }
     Broadphase broadphase;
-    std::vector<std::uint64_t> found;
     for (int step = 0; step < 3; ++step) {
-        broadphase.findPairs(proxies, found);
-        EXPECT_EQ(found, (std::vector<std::uint64_t>{pairKey(0, 1), pairKey(2, 3)}));
+        const auto pairs = broadphase.findPairs(proxies);
+        EXPECT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), (std::vector<std::uint64_t>{pairKey(0, 1), pairKey(2, 3)}));
     }
 }
 
