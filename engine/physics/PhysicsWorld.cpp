@@ -206,17 +206,14 @@ void PhysicsWorld::compactSlots() {
 
     // Surviving slots keep their relative order, so the contacts stay sorted.
     std::size_t n = 0;
-    for (std::size_t p = 0; p < contacts_.size(); ++p) {
-        if (states_[p] != ContactState::Touching) continue;
-        const std::uint32_t a = remap[pairLow(contacts_[p])];
-        const std::uint32_t b = remap[pairHigh(contacts_[p])];
+    for (const Contact& c : contacts_) {
+        if (c.state != ContactState::Touching) continue;
+        const std::uint32_t a = remap[pairLow(c.key)];
+        const std::uint32_t b = remap[pairHigh(c.key)];
         if (a == kNone || b == kNone) continue;
-        contacts_[n] = pairKey(a, b);
-        told_[n++] = told_[p];
+        contacts_[n++] = {pairKey(a, b), ContactState::Touching, c.told};
     }
     contacts_.resize(n);
-    told_.resize(n);
-    states_.assign(n, ContactState::Touching);
     slotsOutOfOrder_ = false;
     inactiveSlots_ = 0;
     indexValid_ = false;
@@ -268,42 +265,49 @@ void PhysicsWorld::placeColliders() {
 }
 
 void PhysicsWorld::mergeContacts() {
-    nextContacts_.clear();
-    nextStates_.clear();
-    nextTold_.clear();
+    // When nobody listens there is nobody to tell: enters are settled here and no events are made.
+    const bool quiet = listenedSlots_ == 0;
     events_.clear();
+    const Contact* old = contacts_.data();
+    const std::size_t oldCount = contacts_.size();
+    const std::uint64_t* found = found_.data();
+    const std::size_t newCount = found_.size();
+    nextContacts_.resize(newCount);
+    Contact* next = nextContacts_.data();
+    std::uint32_t n = 0;
     std::size_t i = 0;
     std::size_t j = 0;
-    const std::size_t oldCount = contacts_.size();
-    const std::size_t newCount = found_.size();
-    while (i < oldCount || j < newCount) {
-        if (i < oldCount && states_[i] != ContactState::Touching) {
-            ++i;
-            continue;
+    auto exit = [&](const Contact& c) {
+        if (!quiet) events_.push_back({c.key, 0, EventKind::Exit, c.told});
+    };
+    auto enter = [&](std::uint64_t key) {
+        if (quiet) {
+            next[n++] = {key, ContactState::Touching, kBothTold};
+            return;
         }
-        if (j == newCount || (i < oldCount && contacts_[i] < found_[j])) {
-            events_.push_back({contacts_[i], 0, EventKind::Exit, told_[i]});
+        events_.push_back({key, n, EventKind::Enter, 0});
+        next[n++] = {key, ContactState::Entering, 0};
+    };
+    while (i < oldCount && j < newCount) {
+        const Contact& c = old[i];
+        if (c.state != ContactState::Touching) {
             ++i;
-        } else if (i == oldCount || found_[j] < contacts_[i]) {
-            events_.push_back({found_[j], static_cast<std::uint32_t>(nextContacts_.size()), EventKind::Enter, 0});
-            nextContacts_.push_back(found_[j]);
-            nextStates_.push_back(ContactState::Entering);
-            nextTold_.push_back(0);
+        } else if (c.key == found[j]) {
+            if (!quiet) events_.push_back({c.key, n, EventKind::Stay, 0});
+            next[n++] = c;
+            ++i;
             ++j;
+        } else if (c.key < found[j]) {
+            exit(c);
+            ++i;
         } else {
-            // When nobody listens a stay needs no event: the contact carries on by itself.
-            if (listenedSlots_)
-                events_.push_back({found_[j], static_cast<std::uint32_t>(nextContacts_.size()), EventKind::Stay, 0});
-            nextContacts_.push_back(found_[j]);
-            nextStates_.push_back(ContactState::Touching);
-            nextTold_.push_back(told_[i]);
-            ++i;
-            ++j;
+            enter(found[j++]);
         }
     }
+    for (; i < oldCount; ++i)
+        if (old[i].state == ContactState::Touching) exit(old[i]);
+    for (; j < newCount; ++j) enter(found[j]);
     contacts_.swap(nextContacts_);
-    states_.swap(nextStates_);
-    told_.swap(nextTold_);
     indexValid_ = false;
 }
 
@@ -332,21 +336,13 @@ bool PhysicsWorld::listenersAlive(SlotHot& h) {
 bool PhysicsWorld::stillDeliverable(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact) {
     if (!hot_[a].collider || !hot_[b].collider) return false;
     if (kind == EventKind::Exit) return true;
-    return states_[contact] == ContactState::Touching && takesPart(a) && takesPart(b);
+    return contacts_[contact].state == ContactState::Touching && takesPart(a) && takesPart(b);
 }
 
 void PhysicsWorld::deliverEvents() {
     // Listeners of pairs a little ahead are fetched early: they are scattered in memory.
     constexpr std::size_t kAhead = 8;
-    const std::size_t count = events_.size();
-    if (listenedSlots_ == 0) { // nobody listens: only the bookkeeping
-        for (const Event& ev : events_)
-            if (ev.kind == EventKind::Enter) {
-                states_[ev.contact] = ContactState::Touching;
-                told_[ev.contact] = kBothTold;
-            }
-        return;
-    }
+    const std::size_t count = events_.size(); // none when nobody listens
     // Until the first callback runs, every collider placed this step still takes part.
     const std::uint64_t callbacksAtStart = callbacks_;
     for (std::size_t e = 0; e < count; ++e) {
@@ -362,24 +358,24 @@ void PhysicsWorld::deliverEvents() {
         const std::uint32_t b = pairHigh(ev.key);
         if (callbacks_ == callbacksAtStart) {
             // Nothing can have changed: only the bookkeeping, and the calls if anyone listens.
-            if (ev.kind == EventKind::Enter) states_[ev.contact] = ContactState::Touching;
+            if (ev.kind == EventKind::Enter) contacts_[ev.contact].state = ContactState::Touching;
             if (hot_[a].listenerCount || hot_[b].listenerCount) deliverPair(a, b, ev.kind, ev.contact, ev.told);
-            else if (ev.kind == EventKind::Enter) told_[ev.contact] = kBothTold;
+            else if (ev.kind == EventKind::Enter) contacts_[ev.contact].told = kBothTold;
             if (!pendingExits_.empty()) deliverPendingExits();
             continue;
         }
         switch (ev.kind) {
         case EventKind::Enter:
-            if (states_[ev.contact] != ContactState::Entering) break;
+            if (contacts_[ev.contact].state != ContactState::Entering) break;
             if (!takesPart(a) || !takesPart(b)) {
-                states_[ev.contact] = ContactState::Dropped;
+                contacts_[ev.contact].state = ContactState::Dropped;
                 break;
             }
-            states_[ev.contact] = ContactState::Touching;
+            contacts_[ev.contact].state = ContactState::Touching;
             deliverPair(a, b, ev.kind, ev.contact, 0);
             break;
         case EventKind::Stay:
-            if (states_[ev.contact] != ContactState::Touching || !takesPart(a) || !takesPart(b)) break;
+            if (contacts_[ev.contact].state != ContactState::Touching || !takesPart(a) || !takesPart(b)) break;
             deliverPair(a, b, ev.kind, ev.contact, 0);
             break;
         case EventKind::Exit:
@@ -437,7 +433,7 @@ bool PhysicsWorld::deliver(std::uint32_t listener, std::uint32_t other, EventKin
             if (!stillDeliverable(listener, other, kind, contact)) return false;
             checkedAt = callbacks_;
         }
-        if (k == 0 && kind == EventKind::Enter) told_[contact] |= side; // this side is being told
+        if (k == 0 && kind == EventKind::Enter) contacts_[contact].told |= side; // this side is being told
         if (k == count) break;
         SlotHot& h = hot_[listener];
         Behaviour* b = listenerPool_[h.listenerBegin + k];
@@ -465,10 +461,10 @@ void PhysicsWorld::buildContactIndex() {
     const std::size_t n = hot_.size();
     indexStart_.assign(n, 0);
     std::size_t total = 0;
-    for (std::size_t p = 0; p < contacts_.size(); ++p) {
-        if (states_[p] == ContactState::Dropped) continue;
-        ++indexStart_[pairLow(contacts_[p])];
-        ++indexStart_[pairHigh(contacts_[p])];
+    for (const Contact& c : contacts_) {
+        if (c.state == ContactState::Dropped) continue;
+        ++indexStart_[pairLow(c.key)];
+        ++indexStart_[pairHigh(c.key)];
         total += 2;
     }
     std::uint32_t sum = 0;
@@ -479,9 +475,10 @@ void PhysicsWorld::buildContactIndex() {
     }
     indexEntries_.resize(total);
     for (std::uint32_t p = 0; p < contacts_.size(); ++p) {
-        if (states_[p] == ContactState::Dropped) continue;
-        indexEntries_[indexStart_[pairLow(contacts_[p])]++] = p;
-        indexEntries_[indexStart_[pairHigh(contacts_[p])]++] = p;
+        const Contact& c = contacts_[p];
+        if (c.state == ContactState::Dropped) continue;
+        indexEntries_[indexStart_[pairLow(c.key)]++] = p;
+        indexEntries_[indexStart_[pairHigh(c.key)]++] = p;
     }
     // Now slot s owns [s ? start[s - 1] : 0, start[s]).
     indexValid_ = true;
@@ -493,10 +490,10 @@ void PhysicsWorld::endContactsOf(std::uint32_t slot, bool tellBehaviours) {
     if (slot >= indexStart_.size()) return; // joined after the last step: no contacts yet
     const std::uint32_t begin = slot ? indexStart_[slot - 1] : 0;
     for (std::uint32_t k = begin; k < indexStart_[slot]; ++k) {
-        const std::uint32_t p = indexEntries_[k];
-        if (states_[p] == ContactState::Touching && tellBehaviours && told_[p])
-            pendingExits_.push_back({pairLow(contacts_[p]), pairHigh(contacts_[p]), told_[p]});
-        states_[p] = ContactState::Dropped;
+        Contact& c = contacts_[indexEntries_[k]];
+        if (c.state == ContactState::Touching && tellBehaviours && c.told)
+            pendingExits_.push_back({pairLow(c.key), pairHigh(c.key), c.told});
+        c.state = ContactState::Dropped;
     }
 }
 
@@ -515,16 +512,18 @@ void PhysicsWorld::deliverPendingExits() {
 // ---- queries ----
 
 std::size_t PhysicsWorld::contactCount() const {
-    return static_cast<std::size_t>(std::count(states_.begin(), states_.end(), ContactState::Touching));
+    return static_cast<std::size_t>(std::count_if(contacts_.begin(), contacts_.end(), [](const Contact& c) {
+        return c.state == ContactState::Touching;
+    }));
 }
 
 bool PhysicsWorld::touching(const Collider& a, const Collider& b) const {
     if (a.world_ != this || b.world_ != this || a.slot_ == Collider::kNoSlot || b.slot_ == Collider::kNoSlot)
         return false;
     const std::uint64_t key = pairKey(a.slot_, b.slot_);
-    const auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key);
-    return it != contacts_.end() && *it == key && states_[static_cast<std::size_t>(it - contacts_.begin())] ==
-                                                      ContactState::Touching;
+    const auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                                     [](const Contact& c, std::uint64_t k) { return c.key < k; });
+    return it != contacts_.end() && it->key == key && it->state == ContactState::Touching;
 }
 
 } // namespace bt

@@ -27,6 +27,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Broadphase.h"
 #include "engine/physics/LayerMatrix.h"
+#include "engine/physics/ScratchVector.h"
 #include "engine/physics/WorldShape.h"
 #include "engine/scene/Engine.h"
 
@@ -67,6 +68,11 @@ private:
     enum class EventKind : std::uint8_t { Enter, Stay, Exit };
     // Which sides of a pair heard its enter: only they hear its exit.
     static constexpr std::uint8_t kLowTold = 1, kHighTold = 2, kBothTold = 3;
+    struct Contact {
+        std::uint64_t key; // pairKey of the two slots
+        ContactState state;
+        std::uint8_t told; // the sides that heard the enter
+    };
     struct Event {
         std::uint64_t key;
         std::uint32_t contact; // index in contacts_ (enter, stay)
@@ -140,12 +146,8 @@ private:
 
     std::vector<BroadProxy> proxies_;
     std::span<const std::uint64_t> found_; // this step's pairs, held by the broadphase
-    std::vector<std::uint64_t> contacts_; // sorted pair keys of slots
-    std::vector<ContactState> states_;
-    std::vector<std::uint8_t> told_;
-    std::vector<std::uint64_t> nextContacts_;
-    std::vector<ContactState> nextStates_;
-    std::vector<std::uint8_t> nextTold_;
+    ScratchVector<Contact> contacts_; // sorted by key
+    ScratchVector<Contact> nextContacts_;
     std::vector<Event> events_;
 
     // Contacts by slot, built on demand when a collider leaves between two steps.
