@@ -1,6 +1,7 @@
 #include "engine/render/MeshPass.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshData.h"
@@ -25,7 +26,7 @@ void lookUp(const gl::Program& p, GLint& viewProjection, GLint& texture, GLint& 
     fogRange = p.uniform("u_fogRange");
 }
 
-constexpr GLuint kInstanceLocation = 3; // model matrix columns 3-6, colour 7
+constexpr GLuint kInstanceLocation = 3; // model matrix rows 3-5, colour 6
 
 } // namespace
 
@@ -35,7 +36,7 @@ MeshPass::MeshPass() {
     for (MeshProgram* p : {&lit_, &shadow_})
         lookUp(p->program, p->viewProjection, p->texture, p->lit, p->lightDirection, p->lightColor, p->ambient, p->eye, p->fogColor,
                p->fogRange);
-    instances_ = gl::makeBuffer();
+    for (Ring& r : ring_) r.buffer = gl::makeBuffer();
 }
 
 MeshPass::GpuMesh& MeshPass::gpuMesh(const MeshData& mesh) {
@@ -59,7 +60,7 @@ MeshPass::GpuMesh& MeshPass::gpuMesh(const MeshData& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
-    for (GLuint i = 0; i < 5; ++i) {
+    for (GLuint i = 0; i < 4; ++i) {
         glEnableVertexAttribArray(kInstanceLocation + i);
         glVertexAttribDivisor(kInstanceLocation + i, 1);
     }
@@ -70,11 +71,13 @@ MeshPass::GpuMesh& MeshPass::gpuMesh(const MeshData& mesh) {
 // Points the bound vertex array's instance attributes at instance `first` of the buffer
 // (OpenGL ES 3.0 has no base instance, so each batch moves the pointers instead).
 void MeshPass::bindInstances(std::uint32_t first) {
-    glBindBuffer(GL_ARRAY_BUFFER, instances_.id());
+    glBindBuffer(GL_ARRAY_BUFFER, ring_[current_].buffer.id());
     const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
     const std::size_t base = static_cast<std::size_t>(first) * sizeof(InstanceData);
-    for (GLuint i = 0; i < 5; ++i)
+    for (GLuint i = 0; i < 3; ++i)
         glVertexAttribPointer(kInstanceLocation + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + i * sizeof(Vec4)));
+    glVertexAttribPointer(kInstanceLocation + 3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
 }
 
 void MeshPass::setFrame(const MeshProgram& p, const FrameUniforms& f) {
@@ -96,18 +99,29 @@ void MeshPass::drawBatch(const DrawBatch& batch) {
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(batch.count));
 }
 
-int MeshPass::draw(const RenderQueue& queue, const FrameUniforms& frame, TextureCache& textures) {
+void MeshPass::upload(const RenderQueue& queue) {
     const auto& all = queue.instances();
-    if (all.empty()) return 0;
-    int calls = 0;
-
-    // One upload for the frame; a fresh store each time so the driver need not wait for the
-    // previous frame's draws.
-    glBindBuffer(GL_ARRAY_BUFFER, instances_.id());
+    if (all.empty()) return;
+    current_ = (current_ + 1) % kRing;
+    Ring& ring = ring_[current_];
+    glBindBuffer(GL_ARRAY_BUFFER, ring.buffer.id());
     const std::size_t bytes = all.size() * sizeof(InstanceData);
-    if (bytes > instanceCapacity_) instanceCapacity_ = bytes + bytes / 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    if (bytes > ring.capacity) {
+        ring.capacity = bytes + bytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ring.capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    // The driver waits only if the GPU still reads this buffer, which the ring makes rare.
+    void* out = glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (out) {
+        std::memcpy(out, all.data(), bytes);
+        if (glUnmapBuffer(GL_ARRAY_BUFFER)) return;
+    }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), all.data());
+}
+
+int MeshPass::draw(const RenderQueue& queue, const FrameUniforms& frame, TextureCache& textures) {
+    if (queue.instances().empty()) return 0;
+    int calls = 0;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);

@@ -2,6 +2,9 @@
 // Draws a RenderQueue: each built-in mesh lives once on the GPU, all instances of a frame go up
 // in one buffer, and each batch is one instanced draw call. Opaque batches first, then the
 // blob shadows, then transparent batches far to near.
+//
+// upload() comes first in a frame, before anything is cleared or drawn, so that writing the
+// instances never waits for the frame's own drawing.
 #include <unordered_map>
 
 #include "engine/render/FrameUniforms.h"
@@ -18,7 +21,11 @@ class MeshPass {
 public:
     MeshPass();
 
-    // Returns the number of draw calls made.
+    MeshPass(const MeshPass&) = delete;
+    MeshPass& operator=(const MeshPass&) = delete;
+
+    void upload(const RenderQueue& queue);
+    // Draws what upload() sent; returns the number of draw calls made.
     int draw(const RenderQueue& queue, const FrameUniforms& frame, TextureCache& textures);
 
 private:
@@ -40,8 +47,15 @@ private:
 
     MeshProgram lit_;
     MeshProgram shadow_;
-    gl::Buffer instances_;
-    std::size_t instanceCapacity_ = 0;
+    // Instances go to one of three buffers in turn, so a frame seldom writes into a buffer the
+    // GPU is still reading (fences would cost a wait for Mesa's GL thread on every frame).
+    static constexpr int kRing = 3;
+    struct Ring {
+        gl::Buffer buffer;
+        std::size_t capacity = 0;
+    };
+    Ring ring_[kRing];
+    int current_ = 0;
     std::unordered_map<const MeshData*, GpuMesh> meshes_;
 };
 

@@ -19,12 +19,22 @@ bool MeshRenderer::setMesh(std::string_view name) {
         return false;
     }
     mesh_.data = data;
+    relist();
     return true;
 }
 
 void MeshRenderer::setMaterial(std::shared_ptr<Material> material) {
     material_.path = material ? material->path : std::string();
     material_.asset = std::move(material);
+    relist();
+}
+
+// A listed renderer moves to the bucket of its new mesh and material.
+void MeshRenderer::relist() {
+    if (!listedIn_) return;
+    RenderScene* scene = listedIn_;
+    scene->remove(*this);
+    scene->add(*this);
 }
 
 bool MeshRenderer::setAnimatedProperty(std::string_view property, const Vec4& value) {

@@ -6,6 +6,7 @@
 // for this object only; null keeps it) and "castShadow" (a soft round blob on the ground below).
 // Renderers with the same mesh and material are drawn together in one instanced draw call,
 // whatever their colours, so a crowd costs a handful of draw calls.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/FieldReader.h"
@@ -76,8 +77,10 @@ private:
     MeshRef mesh_;
     AssetRef<Material> material_;
     ColorOverride color_;
+    void relist();
     RenderScene* listedIn_ = nullptr;
-    std::size_t listIndex_ = 0;
+    std::uint32_t bucket_ = 0; // where RenderScene keeps it
+    std::uint32_t slot_ = 0;
 };
 
 } // namespace bt

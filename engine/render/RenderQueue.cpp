@@ -7,6 +7,7 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 namespace bt {
 
@@ -24,98 +25,108 @@ constexpr float kPlaneHalfSize = 5.0f;
 // Shadows fade out over this many shadow radii of height above the ground.
 constexpr float kShadowFadeRadii = 8.0f;
 
+inline std::uint32_t pack(const Color& c) {
+    const Vec4 v = glm::clamp(Vec4(c.r, c.g, c.b, c.a), 0.0f, 1.0f) * 255.0f + 0.5f;
+    return static_cast<std::uint32_t>(v.x) | static_cast<std::uint32_t>(v.y) << 8 | static_cast<std::uint32_t>(v.z) << 16 |
+           static_cast<std::uint32_t>(v.w) << 24;
+}
+
 } // namespace
 
-void RenderQueue::build(const std::vector<MeshRenderer*>& renderers, const Scene& scene, const RenderView& view,
-                        const ShadowSettings& shadows) {
-    batchOf_.clear();
-    batches_.clear();
-    batchTransparent_.clear();
-    visibleList_.clear();
-    shadowScratch_.clear();
-    opaque_.clear();
-    transparent_.clear();
-    shadows_ = {};
-    visible_ = culled_ = 0;
+InstanceData InstanceData::from(const Mat4& m, const Color& c) {
+    InstanceData d;
+    for (int i = 0; i < 3; ++i) d.rows[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+    d.color = pack(c);
+    return d;
+}
 
-    const Frustum frustum(view.projection * view.view);
+Color InstanceData::colorValue() const {
+    auto channel = [this](int shift) { return static_cast<float>((color >> shift) & 0xFFu) / 255.0f; };
+    return Color(channel(0), channel(8), channel(16), channel(24));
+}
+
+void RenderQueue::collect(const RenderScene::Bucket& bucket, const RenderView& view, const Frustum& frustum,
+                          const ShadowSettings& shadows, std::vector<DrawBatch>& into) {
+    const MeshData& mesh = *bucket.mesh;
     const MeshData* plane = builtinMesh("Plane");
-    visibleList_.reserve(renderers.size());
-
-    for (MeshRenderer* r : renderers) {
-        if (&r->object().scene() != &scene) continue;
-        const Mat4& model = r->transform().localToWorld();
+    DrawBatch batch{&mesh, bucket.material, static_cast<std::uint32_t>(visible_), 0, 0};
+    // The renderers and their transforms lie all over the heap: fetch a few ahead.
+    constexpr std::size_t kAhead = 8;
+    const auto& list = bucket.renderers;
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(list[i + 2 * kAhead]);
+        if (i + kAhead < n) {
+            const auto* t = reinterpret_cast<const char*>(&list[i + kAhead]->transform());
+            __builtin_prefetch(t);
+            __builtin_prefetch(t + 64);
+            __builtin_prefetch(t + 128);
+        }
+        const MeshRenderer& r = *list[i];
+        const Mat4& model = r.transform().localToWorld();
         const Vec3 centre(model[3]);
-        const float scale = maxAxisScale(model);
-        const MeshData& mesh = r->mesh();
-        if (!frustum.intersectsSphere(centre, mesh.boundingRadius * scale)) {
+        if (!frustum.intersectsSphere(centre, mesh.boundingRadius * maxAxisScale(model))) {
             ++culled_;
             continue;
         }
-        const Material* material = r->material().get();
-        auto [it, added] = batchOf_.try_emplace(Key{&mesh, material}, static_cast<std::uint32_t>(batches_.size()));
-        if (added) {
-            batches_.push_back({&mesh, material, 0, 0, 0});
-            batchTransparent_.push_back(material->transparent);
-        }
-        DrawBatch& batch = batches_[it->second];
-        ++batch.count;
         const float depth = glm::dot(centre - view.eye, view.forward);
-        batch.farthest = batch.count == 1 ? depth : std::max(batch.farthest, depth);
-        const Color c = r->color();
-        visibleList_.push_back({it->second, depth, &model, Vec4(c.r, c.g, c.b, c.a)});
+        batch.farthest = batch.count == 0 ? depth : std::max(batch.farthest, depth);
+        ++batch.count;
+        instances_[visible_++] = InstanceData::from(model, r.color());
 
-        if (r->castShadow && plane) {
+        if (r.castShadow && plane) {
             const float height = centre.y - shadows.ground;
             const float horizontal = std::sqrt(std::max(glm::dot(Vec3(model[0]), Vec3(model[0])),
                                                         glm::dot(Vec3(model[2]), Vec3(model[2]))));
             const float radius = mesh.footprintRadius * horizontal * 1.15f;
             const float fade = radius > 0 ? clamp01(1.0f - std::max(height, 0.0f) / (kShadowFadeRadii * radius + 1.0f)) : 0.0f;
             if (fade > 0 && height > -radius) {
-                InstanceData s;
-                s.model = Mat4(1.0f);
-                s.model[0][0] = s.model[2][2] = radius / kPlaneHalfSize;
-                s.model[3] = Vec4(centre.x, shadows.ground + 0.01f, centre.z, 1.0f);
-                s.color = Vec4(shadows.color.r, shadows.color.g, shadows.color.b, shadows.color.a * fade);
-                shadowScratch_.push_back(s);
+                const float s = radius / kPlaneHalfSize;
+                InstanceData shadow;
+                shadow.rows[0] = Vec4(s, 0, 0, centre.x);
+                shadow.rows[1] = Vec4(0, 1, 0, shadows.ground + 0.01f);
+                shadow.rows[2] = Vec4(0, 0, s, centre.z);
+                Color c = shadows.color;
+                c.a *= fade;
+                shadow.color = pack(c);
+                shadowScratch_.push_back(shadow);
             }
         }
     }
-    visible_ = visibleList_.size();
+    if (batch.count > 0) into.push_back(batch);
+}
 
-    // Place the batches: opaque first, then transparent far to near, then the shadows.
-    order_.resize(batches_.size());
-    for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
-    std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
-        if (batchTransparent_[a] != batchTransparent_[b]) return !batchTransparent_[a];
-        return batchTransparent_[a] && batches_[a].farthest > batches_[b].farthest;
-    });
-    std::uint32_t cursor = 0;
-    for (std::uint32_t i : order_) {
-        batches_[i].first = cursor;
-        cursor += batches_[i].count;
-        (batchTransparent_[i] ? transparent_ : opaque_).push_back(batches_[i]);
-    }
-    instances_.resize(cursor + shadowScratch_.size());
+void RenderQueue::build(const std::vector<RenderScene::Bucket>& buckets, const RenderView& view, const ShadowSettings& shadows) {
+    shadowScratch_.clear();
+    opaque_.clear();
+    transparent_.clear();
+    shadows_ = {};
+    visible_ = culled_ = 0;
 
-    // Scatter the instances into their batches' ranges (a batch's count becomes its cursor).
-    for (DrawBatch& b : batches_) b.count = 0;
-    for (const Visible& v : visibleList_) {
-        DrawBatch& b = batches_[v.batch];
-        InstanceData& out = instances_[b.first + b.count++];
-        out.model = *v.model;
-        out.color = v.color;
-    }
+    std::size_t total = 0;
+    for (const RenderScene::Bucket& b : buckets) total += b.renderers.size();
+    instances_.resize(total);
+
+    const Frustum frustum(view.projection * view.view);
+    for (const RenderScene::Bucket& b : buckets)
+        if (!b.material->transparent) collect(b, view, frustum, shadows, opaque_);
+    for (const RenderScene::Bucket& b : buckets)
+        if (b.material->transparent) collect(b, view, frustum, shadows, transparent_);
+
+    // Transparent batches far to near, and inside each its instances far to near.
+    std::stable_sort(transparent_.begin(), transparent_.end(),
+                     [](const DrawBatch& a, const DrawBatch& b) { return a.farthest > b.farthest; });
     for (DrawBatch& b : transparent_) {
         auto begin = instances_.begin() + b.first;
         std::sort(begin, begin + b.count, [&view](const InstanceData& x, const InstanceData& y) {
-            return glm::dot(Vec3(x.model[3]) - view.eye, view.forward) > glm::dot(Vec3(y.model[3]) - view.eye, view.forward);
+            return glm::dot(x.position() - view.eye, view.forward) > glm::dot(y.position() - view.eye, view.forward);
         });
     }
 
+    instances_.resize(visible_ + shadowScratch_.size());
     if (!shadowScratch_.empty()) {
-        std::copy(shadowScratch_.begin(), shadowScratch_.end(), instances_.begin() + cursor);
-        shadows_ = {plane, nullptr, cursor, static_cast<std::uint32_t>(shadowScratch_.size()), 0};
+        std::copy(shadowScratch_.begin(), shadowScratch_.end(), instances_.begin() + static_cast<std::ptrdiff_t>(visible_));
+        shadows_ = {builtinMesh("Plane"), nullptr, static_cast<std::uint32_t>(visible_), static_cast<std::uint32_t>(shadowScratch_.size()), 0};
     }
 }
 

@@ -1,27 +1,34 @@
 #pragma once
 // The 3D part of a frame on the CPU: the visible mesh renderers, culled against the camera's
-// frustum and grouped into instanced batches of equal mesh and material. The GPU side
-// (Renderer) uploads `instances()` once and draws each batch with one call.
+// frustum, in instanced batches of equal mesh and material (RenderScene's buckets). The GPU
+// side (MeshPass) uploads `instances()` once and draws each batch with one call.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/RenderScene.h"
 
 namespace bt {
 
 class MeshRenderer;
-class Scene;
 struct MeshData;
 struct Material;
 
-// One instance as the GPU reads it: the model matrix, then the colour.
+// One instance as the GPU reads it: the top three rows of the model matrix (the last is always
+// 0 0 0 1) and the colour as 8-bit RGBA, 52 bytes, so a crowd's upload stays small.
 struct InstanceData {
-    Mat4 model;
-    Vec4 color;
+    Vec4 rows[3];
+    std::uint32_t color = 0xFFFFFFFFu;
+
+    static InstanceData from(const Mat4& model, const Color& color);
+    Vec3 position() const { return {rows[0].w, rows[1].w, rows[2].w}; }
+    // The axis `i` (0 x, 1 y, 2 z) of the model matrix: its direction scaled.
+    Vec3 axis(int i) const { return {rows[0][i], rows[1][i], rows[2][i]}; }
+    Color colorValue() const;
 };
-static_assert(sizeof(InstanceData) == 80, "instance layout is read by the vertex shaders");
+static_assert(sizeof(InstanceData) == 52, "instance layout is read by the vertex shaders");
 
 struct DrawBatch {
     const MeshData* mesh = nullptr;
@@ -45,9 +52,8 @@ struct ShadowSettings {
 
 class RenderQueue {
 public:
-    // Collects the renderers of `scene` (others in the list are skipped).
-    void build(const std::vector<MeshRenderer*>& renderers, const Scene& scene, const RenderView& view,
-               const ShadowSettings& shadows);
+    // Collects the renderers of an engine's buckets seen from `view`.
+    void build(const std::vector<RenderScene::Bucket>& buckets, const RenderView& view, const ShadowSettings& shadows);
 
     const std::vector<InstanceData>& instances() const { return instances_; }
     // Opaque batches, then transparent ones far to near (their instances sorted far to near).
@@ -60,29 +66,10 @@ public:
     std::size_t culledCount() const { return culled_; }
 
 private:
-    struct Key {
-        const MeshData* mesh;
-        const Material* material;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.mesh) * 31 ^ std::hash<const void*>()(k.material);
-        }
-    };
-    struct Visible {
-        std::uint32_t batch;
-        float depth;
-        const Mat4* model;
-        Vec4 color;
-    };
+    void collect(const RenderScene::Bucket& bucket, const RenderView& view, const Frustum& frustum, const ShadowSettings& shadows,
+                 std::vector<DrawBatch>& into);
 
-    std::unordered_map<Key, std::uint32_t, KeyHash> batchOf_;
-    std::vector<DrawBatch> batches_;
-    std::vector<bool> batchTransparent_;
-    std::vector<Visible> visibleList_;
     std::vector<InstanceData> shadowScratch_;
-    std::vector<std::uint32_t> order_;
     std::vector<InstanceData> instances_;
     std::vector<DrawBatch> opaque_;
     std::vector<DrawBatch> transparent_;

@@ -18,28 +18,53 @@ void eraseOne(std::vector<T*>& list, T* item) {
 
 RenderScene::~RenderScene() {
     // Components that outlive the list (none should) must not reach back into it.
-    for (MeshRenderer* r : meshRenderers_) r->listedIn_ = nullptr;
+    for (Bucket& b : buckets_)
+        for (MeshRenderer* r : b.renderers) r->listedIn_ = nullptr;
     for (Light* l : lights_) l->listedIn_ = nullptr;
     for (RenderSettings* s : settings_) s->listedIn_ = nullptr;
 }
 
 RenderScene& RenderScene::current() { return Engine::current().service<RenderScene>(); }
 
+std::size_t RenderScene::meshRendererCount() const {
+    std::size_t n = 0;
+    for (const Bucket& b : buckets_) n += b.renderers.size();
+    return n;
+}
+
 void RenderScene::add(MeshRenderer& r) {
     if (r.listedIn_) return;
+    const Key key{&r.mesh(), r.material().get()};
+    auto [it, added] = bucketOf_.try_emplace(key, static_cast<std::uint32_t>(buckets_.size()));
+    if (added) buckets_.push_back({key.mesh, key.material, {}});
+    Bucket& bucket = buckets_[it->second];
     r.listedIn_ = this;
-    r.listIndex_ = meshRenderers_.size();
-    meshRenderers_.push_back(&r);
+    r.bucket_ = it->second;
+    r.slot_ = static_cast<std::uint32_t>(bucket.renderers.size());
+    bucket.renderers.push_back(&r);
 }
 
 void RenderScene::remove(MeshRenderer& r) {
     if (r.listedIn_ != this) return;
-    // Swap with the last: order among renderers does not matter, batching sorts them.
-    MeshRenderer* last = meshRenderers_.back();
-    meshRenderers_[r.listIndex_] = last;
-    last->listIndex_ = r.listIndex_;
-    meshRenderers_.pop_back();
+    // Swap with the last of the bucket: order inside a bucket does not matter.
+    Bucket& bucket = buckets_[r.bucket_];
+    MeshRenderer* last = bucket.renderers.back();
+    bucket.renderers[r.slot_] = last;
+    last->slot_ = r.slot_;
+    bucket.renderers.pop_back();
     r.listedIn_ = nullptr;
+    if (!bucket.renderers.empty()) return;
+
+    // An empty bucket goes, so that materials that come and go leave nothing behind.
+    const std::uint32_t gone = r.bucket_;
+    bucketOf_.erase(Key{bucket.mesh, bucket.material});
+    const std::uint32_t lastIndex = static_cast<std::uint32_t>(buckets_.size() - 1);
+    if (gone != lastIndex) {
+        buckets_[gone] = std::move(buckets_[lastIndex]);
+        bucketOf_[Key{buckets_[gone].mesh, buckets_[gone].material}] = gone;
+        for (MeshRenderer* moved : buckets_[gone].renderers) moved->bucket_ = gone;
+    }
+    buckets_.pop_back();
 }
 
 void RenderScene::add(Light& l) {

@@ -1,7 +1,11 @@
 #pragma once
-// What an engine has to draw: every enabled mesh renderer on an active object, and the lights
-// and render settings in the order they were enabled. Components list themselves on enable and
-// leave on disable or destruction, so the renderer never walks the scene to find them.
+// What an engine has to draw: every enabled mesh renderer on an active object, kept in buckets
+// of equal mesh and material (each bucket becomes one instanced batch), and the lights and
+// render settings in the order they were enabled. Components list themselves on enable, move
+// buckets when their mesh or material changes, and leave on disable or destruction, so the
+// renderer neither walks the scene nor sorts renderers each frame.
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Engine.h"
@@ -11,17 +15,27 @@ namespace bt {
 class MeshRenderer;
 class Light;
 class RenderSettings;
+struct MeshData;
+struct Material;
 
 class RenderScene : public Service {
 public:
+    struct Bucket {
+        const MeshData* mesh = nullptr;
+        const Material* material = nullptr; // kept alive by the renderers in the bucket
+        std::vector<MeshRenderer*> renderers;
+    };
+
     explicit RenderScene(Engine& engine) {}
     ~RenderScene() override;
 
     // The running engine's list.
     static RenderScene& current();
 
-    const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
-    // The light and settings in use: the first enabled; null when there is none.
+    // Buckets with at least one renderer each.
+    const std::vector<Bucket>& buckets() const { return buckets_; }
+    std::size_t meshRendererCount() const;
+    // Light and settings in use: the first enabled; null when there is none.
     Light* light() const { return lights_.empty() ? nullptr : lights_.front(); }
     RenderSettings* settings() const { return settings_.empty() ? nullptr : settings_.front(); }
 
@@ -33,7 +47,18 @@ public:
     void remove(RenderSettings& s);
 
 private:
-    std::vector<MeshRenderer*> meshRenderers_;
+    struct Key {
+        const MeshData* mesh;
+        const Material* material;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.mesh) * 31 ^ std::hash<const void*>()(k.material);
+        }
+    };
+    std::vector<Bucket> buckets_;
+    std::unordered_map<Key, std::uint32_t, KeyHash> bucketOf_;
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;
 };

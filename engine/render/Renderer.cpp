@@ -42,6 +42,56 @@ struct Renderer::Passes {
 Renderer::Renderer() : passes_(std::make_unique<Passes>()) {}
 Renderer::~Renderer() = default;
 
+namespace {
+
+void drawBackground(const Camera* camera, GLuint program, GLint top, GLint bottom, GLuint emptyVao, int& drawCalls) {
+    if (camera && camera->useGradient) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(program);
+        const Color& t = camera->gradientTop;
+        const Color& b = camera->gradientBottom;
+        glUniform4f(top, t.r, t.g, t.b, t.a);
+        glUniform4f(bottom, b.r, b.g, b.b, b.a);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        ++drawCalls;
+    } else {
+        const Color c = camera ? camera->clearColor : Color::black();
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+FrameUniforms frameUniforms(const RenderView& view, const Transform& eye, const RenderScene& scene, ShadowSettings& shadows) {
+    FrameUniforms frame;
+    frame.viewProjection = view.projection * view.view;
+    frame.eye = view.eye;
+    frame.cameraRight = eye.right();
+    frame.cameraUp = eye.up();
+    if (const Light* light = scene.light()) {
+        frame.lightDirection = light->direction();
+        frame.lightColor = rgb(light->color) * light->intensity;
+        frame.ambient = rgb(light->ambientColor);
+    } else {
+        frame.lightDirection = kDefaultLightDirection;
+    }
+    if (const RenderSettings* s = scene.settings()) {
+        if (s->fog) {
+            frame.fogColor = Vec4(rgb(s->fogColor), 1.0f);
+            frame.fogRange = Vec2(s->fogStart, s->fogEnd);
+        }
+        shadows.ground = s->shadowGround;
+        shadows.color = s->shadowColor;
+    }
+    return frame;
+}
+
+} // namespace
+
 void Renderer::render(Engine& engine, int width, int height) {
     Passes& p = *passes_;
     stats_ = {};
@@ -50,61 +100,31 @@ void Renderer::render(Engine& engine, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
 
+    // The frame's instances are gathered and sent before anything is cleared or drawn.
     Camera* camera = Camera::mainCamera();
-    if (camera && camera->useGradient) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        p.background.use();
-        glUniform4f(p.top, camera->gradientTop.r, camera->gradientTop.g, camera->gradientTop.b, camera->gradientTop.a);
-        glUniform4f(p.bottom, camera->gradientBottom.r, camera->gradientBottom.g, camera->gradientBottom.b, camera->gradientBottom.a);
-        glBindVertexArray(p.emptyVao.id());
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        ++stats_.drawCalls;
-    } else {
-        const Color c = camera ? camera->clearColor : Color::black();
-        glClearColor(c.r, c.g, c.b, c.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-
     RenderScene* scene = engine.findService<RenderScene>();
-    if (camera && scene) {
+    const bool draws3d = camera && scene;
+    FrameUniforms frame;
+    if (draws3d) {
         const Transform& eye = camera->transform();
         RenderView view;
         view.view = camera->viewMatrix();
         view.projection = camera->projectionMatrix();
         view.eye = eye.position();
         view.forward = eye.forward();
-
-        FrameUniforms frame;
-        frame.viewProjection = view.projection * view.view;
-        frame.eye = view.eye;
-        frame.cameraRight = eye.right();
-        frame.cameraUp = eye.up();
-        if (const Light* light = scene->light()) {
-            frame.lightDirection = light->direction();
-            frame.lightColor = rgb(light->color) * light->intensity;
-            frame.ambient = rgb(light->ambientColor);
-        } else {
-            frame.lightDirection = kDefaultLightDirection;
-        }
         ShadowSettings shadows;
-        if (const RenderSettings* s = scene->settings()) {
-            if (s->fog) {
-                frame.fogColor = Vec4(rgb(s->fogColor), 1.0f);
-                frame.fogRange = Vec2(s->fogStart, s->fogEnd);
-            }
-            shadows.ground = s->shadowGround;
-            shadows.color = s->shadowColor;
-        }
-
-        p.queue.build(scene->meshRenderers(), engine.scene(), view, shadows);
-        stats_.drawCalls += p.mesh.draw(p.queue, frame, p.textures);
+        frame = frameUniforms(view, eye, *scene, shadows);
+        p.queue.build(scene->buckets(), view, shadows);
+        p.mesh.upload(p.queue);
         stats_.meshInstances = p.queue.visibleCount();
         stats_.culled = p.queue.culledCount();
         stats_.shadows = p.queue.shadows().count;
+    }
+
+    drawBackground(camera, p.background.id(), p.top, p.bottom, p.emptyVao.id(), stats_.drawCalls);
+
+    if (draws3d) {
+        stats_.drawCalls += p.mesh.draw(p.queue, frame, p.textures);
         if (const ParticleService* particles = engine.findService<ParticleService>())
             stats_.drawCalls += p.particles.draw(*particles, frame, stats_.particles);
     }

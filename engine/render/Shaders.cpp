@@ -6,27 +6,27 @@ const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 i_model0;
-layout(location = 4) in vec4 i_model1;
-layout(location = 5) in vec4 i_model2;
-layout(location = 6) in vec4 i_model3;
-layout(location = 7) in vec4 i_color;
+layout(location = 3) in vec4 i_row0;
+layout(location = 4) in vec4 i_row1;
+layout(location = 5) in vec4 i_row2;
+layout(location = 6) in vec4 i_color;
 uniform mat4 u_viewProjection;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_world;
 void main() {
-    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-    vec4 world = model * vec4(a_position, 1.0);
-    // The inverse transpose of rotation * scale is rotation / scale: divide by the squared
-    // axis lengths before turning, which keeps normals right under uneven scale.
-    vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
-    v_normal = mat3(model) * (a_normal / max(s2, vec3(1e-12)));
+    vec4 p = vec4(a_position, 1.0);
+    vec3 world = vec3(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p));
+    // The model's axes; the inverse transpose of rotation * scale is rotation / scale, so
+    // dividing by the squared axis lengths before turning keeps normals right under uneven scale.
+    mat3 axes = transpose(mat3(i_row0.xyz, i_row1.xyz, i_row2.xyz));
+    vec3 s2 = vec3(dot(axes[0], axes[0]), dot(axes[1], axes[1]), dot(axes[2], axes[2]));
+    v_normal = axes * (a_normal / max(s2, vec3(1e-12)));
     v_uv = a_uv;
     v_color = i_color;
-    v_world = world.xyz;
-    gl_Position = u_viewProjection * world;
+    v_world = world;
+    gl_Position = u_viewProjection * vec4(world, 1.0);
 }
 )";
 

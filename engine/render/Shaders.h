@@ -3,8 +3,8 @@
 // as GLSL ES 300 once gl::shaderPrefix() is put in front.
 namespace bt::shaders {
 
-// Instanced meshes: per vertex position, normal, uv (locations 0-2); per instance the model
-// matrix (3-6) and the colour (7). Lambert light plus ambient when u_lit, then linear fog.
+// Instanced meshes: per vertex position, normal, uv (locations 0-2); per instance the top three
+// rows of the model matrix (3-5) and the colour (6). Lambert light plus ambient when u_lit, then linear fog.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 // Blob shadows: the mesh vertex stage on a flat plane, a soft disc darkening the ground.

@@ -85,8 +85,7 @@ void UiPass::addText(const Text& text) {
     const auto& chain = fonts(text.font);
     if (chain.empty()) return;
     const RectTransform& rt = text.rectTransform();
-    // Canvas units to pixels: the canvas's scale and any scale tween on the way down.
-    const float pixelSize = static_cast<float>(text.fontSize) * std::abs(rt.transform().lossyScale().y);
+    const float pixelSize = static_cast<float>(text.fontSize) * rt.screenScale();
     const TextBlock block = layoutText(text.text, chain, pixelSize, rt.screenRect(), text.alignment, atlas_);
     if (block.quads.empty()) return;
     const std::uint32_t color = packColor(text.color);

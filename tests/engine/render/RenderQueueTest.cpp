@@ -43,7 +43,7 @@ protected:
     }
 
     const RenderQueue& build() {
-        queue.build(RenderScene::current().meshRenderers(), scene(), view, shadows);
+        queue.build(RenderScene::current().buckets(), view, shadows);
         return queue;
     }
 
@@ -76,10 +76,11 @@ TEST_F(RenderQueueTest, ACrowdOfFourPartFightersIsFourBatches) {
             const InstanceData& inst = q.instances()[b.first + i];
             // Every instance in a batch is of that batch's material, with its own colour.
             if (b.mesh->name == "Capsule") {
-                ASSERT_TRUE(inst.color == Vec4(1, 0, 0, 1) || inst.color == Vec4(0.2f, 0.4f, 1, 1));
+                const Color c = inst.colorValue();
+                ASSERT_TRUE(c == Color(1, 0, 0, 1) || approxEqual(Vec3(c.r, c.g, c.b), Vec3(0.2f, 0.4f, 1), 0.003f));
             } else {
                 const Color c = b.material->color;
-                ASSERT_EQ(inst.color, Vec4(c.r, c.g, c.b, c.a));
+                ASSERT_TRUE(approxEqual(Vec3(inst.colorValue().r, inst.colorValue().g, inst.colorValue().b), Vec3(c.r, c.g, c.b), 0.003f));
             }
         }
     }
@@ -108,7 +109,7 @@ TEST_F(RenderQueueTest, CullsWhatLiesOutsideTheView) {
     EXPECT_EQ(q.visibleCount(), expected);
     ASSERT_EQ(q.opaque().size(), 1u);
     for (std::uint32_t i = 0; i < q.opaque()[0].count; ++i) {
-        const Vec3 at(q.instances()[i].model[3]);
+        const Vec3 at = q.instances()[i].position();
         bool listed = false;
         for (const Case& c : cases) listed |= c.visible && approxEqual(at, c.at);
         EXPECT_TRUE(listed) << "drawn at " << at.x << ", " << at.y << ", " << at.z;
@@ -130,9 +131,9 @@ TEST_F(RenderQueueTest, TransparentBatchesComeLastFarToNear) {
     EXPECT_EQ(q.transparent()[0].material, smoke.get()); // the farther batch first
     const DrawBatch& g = q.transparent()[1];
     ASSERT_EQ(g.count, 3u);
-    EXPECT_EQ(q.instances()[g.first].model[3].z, 9);
-    EXPECT_EQ(q.instances()[g.first + 1].model[3].z, 6);
-    EXPECT_EQ(q.instances()[g.first + 2].model[3].z, 3);
+    EXPECT_EQ(q.instances()[g.first].position().z, 9);
+    EXPECT_EQ(q.instances()[g.first + 1].position().z, 6);
+    EXPECT_EQ(q.instances()[g.first + 2].position().z, 3);
     EXPECT_LT(q.opaque()[0].first, g.first);
 }
 
@@ -151,12 +152,39 @@ TEST_F(RenderQueueTest, DrawsOnlyEnabledRenderersOnActiveObjects) {
     EXPECT_EQ(build().visibleCount(), 2u) << "an object being destroyed still draws until the frame ends";
     frames(1);
     EXPECT_EQ(build().visibleCount(), 1u);
-    EXPECT_EQ(RenderScene::current().meshRenderers().size(), 1u);
-    EXPECT_EQ(RenderScene::current().meshRenderers()[0], &b);
+    ASSERT_EQ(RenderScene::current().meshRendererCount(), 1u);
+    EXPECT_EQ(RenderScene::current().buckets()[0].renderers[0], &b);
 
     a.setEnabled(true);
     group->setActive(true);
     EXPECT_EQ(build().visibleCount(), 3u);
+}
+
+TEST_F(RenderQueueTest, ANewMeshOrMaterialMovesTheRendererToItsBatch) {
+    const auto white = material(Color::white());
+    const auto black = material(Color::black());
+    MeshRenderer& a = add("Cube", white, {0, 0, 0});
+    MeshRenderer& b = add("Cube", white, {1, 0, 0});
+    a.setMaterial(black);
+    b.setMesh("Sphere");
+    const RenderQueue& q = build();
+    ASSERT_EQ(q.opaque().size(), 2u);
+    for (const DrawBatch& batch : q.opaque()) {
+        ASSERT_EQ(batch.count, 1u);
+        const Vec3 at = q.instances()[batch.first].position();
+        if (batch.mesh == builtinMesh("Sphere")) {
+            EXPECT_EQ(batch.material, white.get());
+            EXPECT_EQ(at, Vec3(1, 0, 0));
+        } else {
+            EXPECT_EQ(batch.material, black.get());
+            EXPECT_EQ(at, Vec3(0, 0, 0));
+        }
+    }
+    // Emptied batches leave nothing behind, and a freed material cannot be drawn.
+    a.setMaterial(white);
+    b.setMesh("Cube");
+    EXPECT_EQ(RenderScene::current().buckets().size(), 1u);
+    EXPECT_EQ(build().opaque().size(), 1u);
 }
 
 TEST_F(RenderQueueTest, BlobShadowsLieOnTheGroundAndFadeWithHeight) {
@@ -171,13 +199,13 @@ TEST_F(RenderQueueTest, BlobShadowsLieOnTheGroundAndFadeWithHeight) {
     ASSERT_EQ(q.shadows().count, 1u);
     EXPECT_EQ(q.shadows().mesh, builtinMesh("Plane"));
     const InstanceData& s = q.instances()[q.shadows().first];
-    EXPECT_NEAR(s.model[3].x, 0, 1e-5f);
-    EXPECT_NEAR(s.model[3].y, 0.51f, 1e-5f);
+    EXPECT_NEAR(s.position().x, 0, 1e-5f);
+    EXPECT_NEAR(s.position().y, 0.51f, 1e-5f);
     // The plane is 10 wide; the disc is a little wider than the capsule's 0.5 radius.
-    EXPECT_GT(s.model[0][0] * 5, 0.5f);
-    EXPECT_LT(s.model[0][0] * 5, 0.7f);
-    EXPECT_GT(s.color.w, 0);
-    EXPECT_LT(s.color.w, shadows.color.a);
+    EXPECT_GT(s.axis(0).x * 5, 0.5f);
+    EXPECT_LT(s.axis(0).x * 5, 0.7f);
+    EXPECT_GT(s.colorValue().a, 0);
+    EXPECT_LT(s.colorValue().a, shadows.color.a);
 }
 
 } // namespace
