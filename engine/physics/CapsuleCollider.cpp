@@ -31,14 +31,14 @@ void CapsuleCollider::checkFields() {
     direction_ = CapsuleDirection::Y;
 }
 
-WorldShape CapsuleCollider::computeWorldShape(const Transform& transform) const {
+void CapsuleCollider::computeWorldShape(const Transform& transform, WorldShape& out) const {
     int along = static_cast<int>(direction_);
     if (along < 0 || along > 2) along = 1;
     const ShapePlacement p = placeShape(transform.localToWorld(), center());
     const float radius = std::abs(radius_) * std::max(p.scale[(along + 1) % 3], p.scale[(along + 2) % 3]);
     const float halfCore = std::max(0.0f, std::abs(height_) * 0.5f * p.scale[along] - radius);
     const Vec3 reach = p.axis[along] * halfCore;
-    return WorldShape::capsule(p.origin - reach, p.origin + reach, radius);
+    out = WorldShape::capsule(p.origin - reach, p.origin + reach, radius);
 }
 
 } // namespace bt

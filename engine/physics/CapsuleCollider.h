@@ -17,7 +17,7 @@ public:
     void setDirection(CapsuleDirection direction);
 
 protected:
-    WorldShape computeWorldShape(const Transform& transform) const override;
+    void computeWorldShape(const Transform& transform, WorldShape& out) const override;
     void checkFields() override;
 
 private:

@@ -24,7 +24,11 @@ void Collider::setCenter(const Vec3& center) {
 
 Rigidbody* Collider::attachedRigidbody() const { return object().getComponentInParent<Rigidbody>(); }
 
-WorldShape Collider::worldShape() const { return computeWorldShape(object().transform()); }
+WorldShape Collider::worldShape() const {
+    WorldShape shape;
+    computeWorldShape(object().transform(), shape);
+    return shape;
+}
 
 void Collider::onEnable() {
     if (!Engine::exists()) return; // a scene without an engine has no physics

@@ -43,8 +43,9 @@ public:
 
 protected:
     Collider();
-    // The shape placed by the object's transform.
-    virtual WorldShape computeWorldShape(const Transform& transform) const = 0;
+    // The shape placed by the object's transform. (Written into `out`: the world keeps its shapes
+    // in place, and copying one back out of a returned value would stall on the fresh stores.)
+    virtual void computeWorldShape(const Transform& transform, WorldShape& out) const = 0;
     // Subclasses call this when a size changes, so the world recomputes the shape.
     void shapeChanged() { ++shapeVersion_; }
     // Fixes (and logs) field values a template may have set out of range, before taking part.

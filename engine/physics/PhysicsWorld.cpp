@@ -93,6 +93,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (!slots_.empty() && slots_.back().order > c.creationOrder_) slotsOutOfOrder_ = true;
     Slot& s = slots_.emplace_back();
     s.order = c.creationOrder_;
+    s.object = &c.object();
     SlotHot& h = hot_.emplace_back();
     h.collider = &c;
     h.active = true;
@@ -124,6 +125,7 @@ void PhysicsWorld::forgetCollider(Collider& c) {
         poolGarbage_ += h.listenerCount;
         h.listenerCount = 0;
         slots_[c.slot_].lastComponent.reset();
+        slots_[c.slot_].object = nullptr;
     }
     c.world_ = nullptr;
     c.slot_ = Collider::kNoSlot;
@@ -159,7 +161,6 @@ void PhysicsWorld::simulate(float deltaTime) {
     };
     {
         SteppingScope scope(stepping_);
-        ++stepCount_;
         compactSlots();
         moveBodies(deltaTime);
         placeColliders();
@@ -234,33 +235,57 @@ void PhysicsWorld::moveBodies(float deltaTime) {
 void PhysicsWorld::placeColliders() {
     proxies_.clear();
     listenedSlots_ = 0;
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-        if (!hot_[i].active || !hot_[i].collider) continue;
+    // Nothing placement does can destroy anything, so one count holds for the whole pass.
+    const auto destroyCount = static_cast<std::uint32_t>(scene_.destroyRequests());
+    // Colliders and objects are scattered in memory: the ones a few slots ahead are fetched early.
+    constexpr std::uint32_t kAhead = 6;
+    const auto count = static_cast<std::uint32_t>(slots_.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count) __builtin_prefetch(hot_[i + 2 * kAhead].collider);
+        if (i + kAhead < count) {
+            __builtin_prefetch(slots_[i + kAhead].object);
+            __builtin_prefetch(reinterpret_cast<const char*>(slots_[i + kAhead].object) + 64);
+        }
+        SlotHot& h = hot_[i];
+        if (!h.active || !h.collider) continue;
         Slot& s = slots_[i];
-        Collider& c = *hot_[i].collider;
+        Collider& c = *h.collider;
+        SceneObject& object = *s.object;
         // Look at the listeners here, in slot order, rather than in the scattered order of pairs;
         // also for a collider being destroyed, whose object may still hear its exits.
-        refreshListeners(i);
-        if (hot_[i].listenerCount) ++listenedSlots_;
-        if (!takesPart(i)) continue; // being destroyed: gone from this step on, its overlaps end here
-        const Transform& t = c.object().transform();
+        if (componentsChanged(s, destroyCount)) gatherListeners(i);
+        if (h.listenerCount) ++listenedSlots_;
+        if (h.aliveAt != destroyCount) {
+            if (c.isBeingDestroyed()) continue; // gone from this step on, its overlaps end here
+            h.aliveAt = destroyCount;
+        }
+        const Transform& t = object.transform();
         if (!s.placed || t.version() != s.transformVersion || c.shapeVersion_ != s.shapeVersion) {
-            s.shape = c.computeWorldShape(t);
-            s.bounds = s.shape.bounds();
+            c.computeWorldShape(t, s.shape);
+            s.boundsStale = true;
             s.transformVersion = t.version();
             s.shapeVersion = c.shapeVersion_;
             s.placed = true;
         }
-        listenersAlive(hot_[i]);
-        const int layer = c.object().layer();
-        BroadProxy& p = proxies_.emplace_back();
-        p.bounds = s.bounds;
+        if (h.listenerCount && h.listenersAliveAt != destroyCount) listenersAlive(h); // ahead of delivery
+        const int layer = object.layer();
+        BroadProxy& p = proxies_.emplace_back(); // filled in place: a copy would reread fresh stores
         p.shape = &s.shape;
-        p.owner = &c.object();
+        p.owner = &object;
         p.id = i;
         p.layerBit = 1u << layer;
         p.meetMask = layers_.meetMask(layer);
         p.trigger = c.isTrigger_;
+    }
+    // Bounds in a pass of their own: reading a shape right after the collider wrote it would
+    // wait for the stores to land.
+    for (BroadProxy& p : proxies_) {
+        Slot& s = slots_[p.id];
+        if (s.boundsStale) {
+            s.bounds = s.shape.bounds();
+            s.boundsStale = false;
+        }
+        p.bounds = s.bounds;
     }
 }
 
@@ -386,17 +411,23 @@ void PhysicsWorld::deliverEvents() {
     }
 }
 
-void PhysicsWorld::refreshListeners(std::uint32_t index) {
+// Components are only ever appended, and removed only after a destroy request, when the frame
+// ends: so the count and the last one tell of any change, and while the scene has had no destroy
+// request since they were last made sure of (in a step, `destroyCount`), the count alone does.
+// Outside a step (~0u) the scene may be tearing down, which it does not count.
+bool PhysicsWorld::componentsChanged(Slot& slot, std::uint32_t destroyCount) {
+    const auto& components = slot.object->components();
+    if (components.size() != slot.componentCount || components.empty()) return true;
+    if (destroyCount != ~0u && slot.componentsSeenAt == destroyCount) return false;
+    if (slot.lastComponent.get() != components.back().get()) return true;
+    slot.componentsSeenAt = destroyCount;
+    return false;
+}
+
+void PhysicsWorld::gatherListeners(std::uint32_t index) {
     SlotHot& h = hot_[index];
-    // Within a step components can be added but not freed (destruction waits for the frame's
-    // end), so one look per step is enough; one added meanwhile hears from the next step on.
-    if (stepping_ && h.listenersStep == static_cast<std::uint32_t>(stepCount_)) return;
-    h.listenersStep = static_cast<std::uint32_t>(stepCount_);
     Slot& slot = slots_[index];
     const auto& components = h.collider->object().components();
-    Component* last = components.empty() ? nullptr : components.back().get();
-    // Components are only ever appended, so the count and the last one tell of any change.
-    if (components.size() == slot.componentCount && last && slot.lastComponent.get() == last) return;
     poolGarbage_ += h.listenerCount;
     h.listenerBegin = static_cast<std::uint32_t>(listenerPool_.size());
     h.listenerCount = 0;
@@ -408,7 +439,8 @@ void PhysicsWorld::refreshListeners(std::uint32_t index) {
         }
     }
     slot.componentCount = components.size();
-    slot.lastComponent = Ref<Component>(last);
+    slot.lastComponent = Ref<Component>(components.empty() ? nullptr : components.back().get());
+    slot.componentsSeenAt = stepping_ ? static_cast<std::uint32_t>(scene_.destroyRequests()) : ~0u;
     h.listenersAliveAt = ~0u;
 }
 
@@ -425,7 +457,9 @@ void PhysicsWorld::deliverPair(std::uint32_t a, std::uint32_t b, EventKind kind,
 
 bool PhysicsWorld::deliver(std::uint32_t listener, std::uint32_t other, EventKind kind, std::uint32_t contact,
                            std::uint64_t& checkedAt, std::uint8_t side) {
-    if (!stepping_) refreshListeners(listener); // in the step, placement looked already
+    // In the step placement looked already (once: a behaviour added meanwhile hears from the
+    // next step on).
+    if (!stepping_ && componentsChanged(slots_[listener], ~0u)) gatherListeners(listener);
     const std::uint32_t count = hot_[listener].listenerCount;
     for (std::uint32_t k = 0; k <= count; ++k) {
         // A callback may destroy, disable or add anything: after one ran, look again.

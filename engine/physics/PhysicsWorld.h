@@ -37,6 +37,7 @@ class Behaviour;
 class Collider;
 class Component;
 class Rigidbody;
+class SceneObject;
 
 class PhysicsWorld : public Service {
 public:
@@ -84,23 +85,26 @@ private:
         Collider* collider = nullptr; // null once destroyed
         std::uint32_t listenerBegin = 0; // range in listenerPool_
         std::uint32_t listenerCount = 0;
-        // Within a step: the step the listeners were last looked at, and the scene's destroy count
-        // at which the collider and its listeners were last seen not being destroyed.
-        std::uint32_t listenersStep = ~0u;
+        // Within a step: the scene's destroy count at which the collider and its listeners were
+        // last seen not being destroyed.
         std::uint32_t aliveAt = ~0u;
         std::uint32_t listenersAliveAt = ~0u;
         bool active = false; // taking part
     };
     struct Slot {
         std::uint64_t order = 0;
+        SceneObject* object = nullptr; // the collider's, for good: read ahead of the collider
         bool placed = false; // shape is up to date with the versions below
+        bool boundsStale = false;
         std::uint32_t transformVersion = 0;
         std::uint32_t shapeVersion = 0;
         WorldShape shape;
         Aabb bounds;
-        // What tells that the object's components changed since the listeners were gathered.
+        // What tells that the object's components changed since the listeners were gathered; and
+        // the scene's destroy count when that was last made sure of (~0u: not in a step).
         std::size_t componentCount = 0;
         Ref<Component> lastComponent;
+        std::uint32_t componentsSeenAt = ~0u;
     };
 
     void loadSettings();
@@ -122,7 +126,8 @@ private:
     bool stillDeliverable(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact);
     bool takesPart(std::uint32_t slot);
     bool listenersAlive(SlotHot& slot);
-    void refreshListeners(std::uint32_t slot);
+    bool componentsChanged(Slot& slot, std::uint32_t destroyCount);
+    void gatherListeners(std::uint32_t slot);
     void endContactsOf(std::uint32_t slot, bool tellBehaviours);
     void buildContactIndex();
     void deliverPendingExits();
@@ -162,7 +167,6 @@ private:
     std::vector<PendingExit> pendingExits_;
     bool stepping_ = false;
     bool deliveringExits_ = false;
-    std::uint64_t stepCount_ = 0;
 };
 
 } // namespace bt

@@ -10,7 +10,7 @@ public:
     void setRadius(float radius);
 
 protected:
-    WorldShape computeWorldShape(const Transform& transform) const override;
+    void computeWorldShape(const Transform& transform, WorldShape& out) const override;
 
 private:
     friend void registerPhysicsTypes();

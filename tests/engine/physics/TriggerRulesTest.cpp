@@ -205,6 +205,29 @@ TEST_F(PhysicsTest, ExitGoesOnlyToSidesThatHeardTheEnter) {
     EXPECT_EQ(log, (Lines{"Gate enter Body", "Gate exit Body"}));
 }
 
+TEST_F(PhysicsTest, ListenersAddedOrReplacedLaterHearFromTheNextStep) {
+    // The overlap begins while nobody listens; behaviours that come later hear its stays and its
+    // exit. One that destroys itself and adds a successor while it is told (so the object has as
+    // many components as before once the frame ends) hears no more; the successor does.
+    SceneObject* gate = box("Gate", {0, 0, 0}, {2, 2, 2}, true);
+    SceneObject* body = sphere("Body", {0, 0, 0}, 0.5f, false);
+    frames(2);
+    Recorder* first = record(gate);
+    std::vector<std::string> second;
+    first->hook = [&](const char*, Collider&) {
+        scene().destroy(first);
+        gate->addComponent<Recorder>()->log = &second;
+    };
+    frames(3);
+    EXPECT_EQ(log, (Lines{"Gate stay Body"}));
+    EXPECT_EQ(second, (Lines{"Gate stay Body", "Gate stay Body"}));
+
+    body->transform().setPosition({0, 0, 5});
+    frames(1);
+    EXPECT_EQ(second.back(), "Gate exit Body");
+    EXPECT_EQ(log.size(), 1u);
+}
+
 TEST_F(PhysicsTest, AColliderEnabledAgainKeepsItsPlaceInTheOrder) {
     // Enough colliders leave that the world compacts its lists; the old one that comes back
     // still goes before a newer one.
