@@ -28,6 +28,16 @@ void logCallbackError(int kind, const Behaviour& b, const char* message) {
                " on " + b.object().path() + ": " + message);
 }
 
+// Asks for every cache line of an object a loop will reach shortly (colliders, bodies and their
+// objects are scattered over the heap).
+template <class T>
+void prefetchObject(const T* object) {
+    if (!object) return;
+    const char* bytes = reinterpret_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < sizeof(T); offset += 64) __builtin_prefetch(bytes + offset);
+    __builtin_prefetch(bytes + sizeof(T) - 1);
+}
+
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), scene_(engine.scene()) {
@@ -221,7 +231,12 @@ void PhysicsWorld::compactSlots() {
 }
 
 void PhysicsWorld::moveBodies(float deltaTime) {
-    for (Rigidbody* b : bodies_) {
+    constexpr std::size_t kAhead = 6;
+    const std::size_t count = bodies_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count) prefetchObject(bodies_[i + 2 * kAhead]);
+        if (i + kAhead < count) prefetchObject(&bodies_[i + kAhead]->object());
+        Rigidbody* b = bodies_[i];
         if (b->isKinematic_) continue;
         if (b->useGravity_) b->velocity_ += gravity_ * deltaTime;
         const Vec3 d = b->velocity_ * deltaTime;
@@ -237,15 +252,15 @@ void PhysicsWorld::placeColliders() {
     listenedSlots_ = 0;
     // Nothing placement does can destroy anything, so one count holds for the whole pass.
     const auto destroyCount = static_cast<std::uint32_t>(scene_.destroyRequests());
-    // Colliders and objects are scattered in memory: the ones a few slots ahead are fetched early.
     constexpr std::uint32_t kAhead = 6;
     const auto count = static_cast<std::uint32_t>(slots_.size());
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (i + 2 * kAhead < count) __builtin_prefetch(hot_[i + 2 * kAhead].collider);
-        if (i + kAhead < count) {
-            __builtin_prefetch(slots_[i + kAhead].object);
-            __builtin_prefetch(reinterpret_cast<const char*>(slots_[i + kAhead].object) + 64);
+        // The colliders are of several sizes: the first two lines hold what placement reads.
+        if (i + kAhead < count && hot_[i + kAhead].collider) {
+            __builtin_prefetch(hot_[i + kAhead].collider);
+            __builtin_prefetch(reinterpret_cast<const char*>(hot_[i + kAhead].collider) + 64);
         }
+        if (i + kAhead < count) prefetchObject(slots_[i + kAhead].object);
         SlotHot& h = hot_[i];
         if (!h.active || !h.collider) continue;
         Slot& s = slots_[i];
