@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/platform/EngineTypes.h"
+#include "tests/engine/render/GlDriverLeaks.h"
 #include "engine/platform/Window.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"

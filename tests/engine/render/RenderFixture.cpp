@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tests/engine/render/GlDriverLeaks.h"
+
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/render/Material.h"
