@@ -1,8 +1,8 @@
 #pragma once
-// For test programs that make GL contexts: the leak checker of sanitizer builds is told about
-// the GL driver's and the desktop bus's own allocations that they never free. SDL unloads the
-// driver when video stops, which leaves those reports without a library name to match, so the
-// driver libraries are kept loaded until exit. Include this in exactly one file of a program.
+// For test programs that make GL contexts: SDL unloads the GL driver when video stops, which
+// leaves the driver's own never-freed allocations without a library name in the leak report of
+// sanitizer builds, so the suppressions (tests/support/LsanSuppressions.cpp) cannot match them.
+// The driver libraries are kept loaded until exit instead. Include this in one file a program.
 #include <dlfcn.h>
 
 #if defined(__x86_64__)
@@ -12,19 +12,6 @@
 #else
 #define BT_MULTIARCH ""
 #endif
-
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libGL.so\n"
-           "leak:libGLX_mesa.so\n"
-           "leak:libEGL.so\n"
-           "leak:libEGL_mesa.so\n"
-           "leak:libgallium\n"
-           "leak:swrast_dri.so\n"
-           "leak:libLLVM\n"
-           "leak:libX11.so\n"
-           "leak:libxcb\n"
-           "leak:libdbus-1.so\n";
-}
 
 namespace bt::test {
 inline const bool kGlDriverKeptLoaded = [] {
