@@ -305,9 +305,16 @@ void PhysicsWorld::placeColliders() {
 }
 
 void PhysicsWorld::mergeContacts() {
-    // When nobody listens there is nobody to tell: enters are settled here and no events are made.
-    const bool quiet = listenedSlots_ == 0;
     events_.clear();
+    // When nobody listens there is nobody to tell: enters are settled here and no events are made.
+    if (listenedSlots_ == 0) mergeContacts<true>();
+    else mergeContacts<false>();
+    contacts_.swap(nextContacts_);
+    indexValid_ = false;
+}
+
+template <bool kQuiet>
+void PhysicsWorld::mergeContacts() {
     const Contact* old = contacts_.data();
     const std::size_t oldCount = contacts_.size();
     const std::uint64_t* found = found_.data();
@@ -318,25 +325,25 @@ void PhysicsWorld::mergeContacts() {
     std::size_t i = 0;
     std::size_t j = 0;
     auto exit = [&](const Contact& c) {
-        if (!quiet) events_.push_back({c.key, 0, EventKind::Exit, c.told});
+        if constexpr (!kQuiet) events_.push_back({c.key, 0, EventKind::Exit, c.told});
     };
     auto enter = [&](std::uint64_t key) {
-        if (quiet) {
+        if constexpr (kQuiet) {
             next[n++] = {key, ContactState::Touching, kBothTold};
-            return;
+        } else {
+            events_.push_back({key, n, EventKind::Enter, 0});
+            next[n++] = {key, ContactState::Entering, 0};
         }
-        events_.push_back({key, n, EventKind::Enter, 0});
-        next[n++] = {key, ContactState::Entering, 0};
     };
     while (i < oldCount && j < newCount) {
         const Contact& c = old[i];
-        if (c.state != ContactState::Touching) {
-            ++i;
-        } else if (c.key == found[j]) {
-            if (!quiet) events_.push_back({c.key, n, EventKind::Stay, 0});
+        if (c.key == found[j] && c.state == ContactState::Touching) { // most pairs: a stay
+            if constexpr (!kQuiet) events_.push_back({c.key, n, EventKind::Stay, 0});
             next[n++] = c;
             ++i;
             ++j;
+        } else if (c.state != ContactState::Touching) {
+            ++i;
         } else if (c.key < found[j]) {
             exit(c);
             ++i;
@@ -347,8 +354,6 @@ void PhysicsWorld::mergeContacts() {
     for (; i < oldCount; ++i)
         if (old[i].state == ContactState::Touching) exit(old[i]);
     for (; j < newCount; ++j) enter(found[j]);
-    contacts_.swap(nextContacts_);
-    indexValid_ = false;
 }
 
 // During the step the scene's count of destroy requests tells whether anything may have begun

@@ -118,6 +118,8 @@ private:
     void moveBodies(float deltaTime);
     void placeColliders();
     void mergeContacts();
+    template <bool kQuiet>
+    void mergeContacts(); // into nextContacts_; quiet: nobody listens this step
     void deliverEvents();
     // Tells the behaviours of `listener` about `other`; false once the pair may not be told more.
     bool deliver(std::uint32_t listener, std::uint32_t other, EventKind kind, std::uint32_t contact,
