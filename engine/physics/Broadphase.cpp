@@ -27,13 +27,19 @@ std::int32_t cellCoord(float v, float invCell) {
 // sphere with a broken radius) by the exact test.
 bool testedAsSphere(const WorldShape& s) { return s.kind == ShapeKind::Sphere && s.radius >= 0; }
 
-// Four floats in one SIMD register (a GCC and Clang vector type; scalar code where there is none).
+// Four floats in one SIMD register, and the outcome of comparing two (GCC and Clang vector types;
+// scalar code where there is no SIMD).
 using Lanes = float __attribute__((vector_size(16)));
+using Mask = std::int32_t __attribute__((vector_size(16)));
 Lanes lanesOf(const Vec4& v) {
     Lanes l;
     std::memcpy(&l, &v, sizeof l);
     return l;
 }
+Lanes splat(float f) { return Lanes{f, f, f, f}; }
+
+// Stands in for the missing partners of a padded row: meets nothing (its centre is NaN).
+const Vec4 kSentinel(NAN, NAN, NAN, 0.0f);
 
 } // namespace
 
@@ -66,22 +72,18 @@ Broadphase::Entry Broadphase::entryOf(const BroadProxy& p, std::uint32_t index, 
     e.cz = cz;
     e.proxy = index;
     e.half += Vec3(skin * 0.5f);
-    e.layerBit = p.layerBit;
-    e.meetMask = p.meetMask;
-    e.trigger = p.trigger;
-    e.owner = p.owner;
     return e;
 }
 
 // Candidates: bounds grown by the skin overlap (spheres: their grown spheres). Spheres against
 // spheres (a crowd of fighters) take the branch-free road: the outcome of each test is as good as
-// random, and a mispredicted branch costs more than the test.
+// random, and a mispredicted branch costs more than the test. The filters (trigger, layers, owner)
+// are left to the few that pass (see sortCandidates).
 inline bool Broadphase::entriesMeet(const Entry& a, const Entry& b) {
-    const bool filters = (a.trigger | b.trigger) & ((a.meetMask & b.layerBit) != 0) & (a.owner != b.owner);
     const Vec3 v = a.center - b.center;
     const Vec3 reach = a.half + b.half;
-    if (a.sphere & b.sphere) return filters & (glm::dot(v, v) <= reach.x * reach.x);
-    return filters & (std::abs(v.x) <= reach.x) & (std::abs(v.z) <= reach.z) & (std::abs(v.y) <= reach.y);
+    if (a.sphere & b.sphere) return glm::dot(v, v) <= reach.x * reach.x;
+    return (std::abs(v.x) <= reach.x) & (std::abs(v.z) <= reach.z) & (std::abs(v.y) <= reach.y);
 }
 
 bool Broadphase::fatBoundsMeet(const BroadProxy& a, const BroadProxy& b) const {
@@ -265,40 +267,55 @@ void Broadphase::addFound(std::uint32_t a, std::uint32_t b) {
 }
 
 // Two counting sorts: by the higher index, then stably by the lower one, so the candidates end
-// up in (lower, higher) order in linear time and without a branch on the data.
+// up in (lower, higher) order in linear time and without a branch on the data. Rows of spheres
+// alone are padded to a multiple of four with a partner that never meets (the sentinel after the
+// last proxy), so the candidate loop takes them four at a time with no remainder.
 void Broadphase::sortCandidates(const std::vector<BroadProxy>& proxies) {
     const std::size_t n = proxies.size();
-    const std::size_t count = foundCount_;
     // Turns counts into starts; counts[i + 1] is what goes to i.
     auto prefixSums = [this] {
         for (std::size_t i = 1; i < rowStart_.size(); ++i) rowStart_[i] += rowStart_[i - 1];
     };
+    // The pairs that pass the filters, each as (lower, higher); kept without a branch.
+    std::size_t count = 0;
     rowStart_.assign(n + 1, 0);
-    for (std::size_t k = 0; k < count; ++k) {
-        IndexPair& f = found_[k];
-        const std::uint32_t low = std::min(f.a, f.b);
-        f.b = std::max(f.a, f.b);
-        f.a = low;
-        ++rowStart_[f.b + 1];
+    for (std::size_t k = 0; k < foundCount_; ++k) {
+        const IndexPair f = found_[k];
+        const IndexPair ordered{std::min(f.a, f.b), std::max(f.a, f.b)};
+        const Reference& a = reference_[ordered.a];
+        const Reference& b = reference_[ordered.b];
+        const bool meet = (a.trigger | b.trigger) & ((a.meetMask & b.layerBit) != 0) & (a.owner != b.owner);
+        found_[count] = ordered;
+        count += meet;
+        rowStart_[ordered.b + 1] += meet;
     }
     prefixSums();
+    rowFill_.assign(rowStart_.begin(), rowStart_.end() - 1);
     byHigh_.resize(count);
-    for (std::size_t k = 0; k < count; ++k) byHigh_[rowStart_[found_[k].b]++] = found_[k];
+    for (std::size_t k = 0; k < count; ++k) byHigh_[rowFill_[found_[k].b]++] = found_[k];
+    // The rows with a pair that is not two spheres: the row of each proxy that is not a sphere,
+    // and the rows of its lower partners (its range in byHigh_).
+    rowExact_.assign(n, 0);
+    for (std::size_t h = 0; h < n; ++h) {
+        if (spheres_[h].w >= 0) continue;
+        rowExact_[h] = 1;
+        for (std::uint32_t k = rowStart_[h]; k < rowStart_[h + 1]; ++k) rowExact_[byHigh_[k].a] = 1;
+    }
     rowStart_.assign(n + 1, 0);
     for (std::size_t k = 0; k < count; ++k) ++rowStart_[byHigh_[k].a + 1];
+    for (std::size_t i = 0; i < n; ++i)
+        if (!rowExact_[i]) rowStart_[i + 1] = (rowStart_[i + 1] + 3) & ~3u;
     prefixSums();
-    partners_.resize(count);
-    rowExact_.assign(n, 0);
+    rowFill_.assign(rowStart_.begin(), rowStart_.end() - 1);
+    partners_.resize(rowStart_[n]);
     for (std::size_t k = 0; k < count; ++k) {
         const IndexPair f = byHigh_[k];
-        partners_[rowStart_[f.a]++] = {f.b, proxies[f.b].id};
-        rowExact_[f.a] |= (spheres_[f.a].w < 0) | (spheres_[f.b].w < 0);
+        partners_[rowFill_[f.a]++] = {f.b, ids_[f.b]};
     }
-    // Each row's start moved to its end, which is the next row's start.
-    for (std::size_t i = n; i > 0; --i) rowStart_[i] = rowStart_[i - 1];
-    rowStart_[0] = 0;
     exactPairs_.clear();
+    const auto sentinel = static_cast<std::uint32_t>(n);
     for (std::uint32_t i = 0; i < n; ++i) {
+        for (std::uint32_t k = rowFill_[i]; k < rowStart_[i + 1]; ++k) partners_[k] = {sentinel, 0};
         if (!rowExact_[i]) continue;
         for (std::uint32_t k = rowStart_[i]; k < rowStart_[i + 1]; ++k) {
             const std::uint32_t j = partners_[k].index;
@@ -307,38 +324,49 @@ void Broadphase::sortCandidates(const std::vector<BroadProxy>& proxies) {
     }
 }
 
+// A proxy's place as the candidate loop wants it: centre, and radius for a sphere, -1 otherwise.
+inline Vec4 Broadphase::placeOf(const BroadProxy& p, bool sphere) {
+    if (sphere) return Vec4(p.shape->center, p.shape->radius);
+    return Vec4((p.bounds.min + p.bounds.max) * 0.5f, -1.0f);
+}
+
 // The candidates still hold if the set and every filter are as they were and each proxy, in a
 // frame moving with the mean drift, has moved and grown by at most half the skin altogether.
 // Fills this step's spheres on the way.
 bool Broadphase::canReuse(const std::vector<BroadProxy>& proxies) {
     const std::size_t n = proxies.size();
     if (reference_.size() != n) return false;
-    Vec3 drift(0);
-    spheres_.resize(n);
+    Lanes drift{0, 0, 0, 0};
+    spheres_.resize(n + 1);
+    spheres_[n] = kSentinel;
     moved_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const BroadProxy& p = proxies[i];
         const Reference& was = reference_[i];
-        const WorldShape& shape = *p.shape;
-        const bool sphere = testedAsSphere(shape);
+        const bool sphere = testedAsSphere(*p.shape);
         if (p.id != was.id || p.owner != was.owner || p.layerBit != was.layerBit || p.meetMask != was.meetMask ||
             p.trigger != was.trigger || sphere != was.sphere)
             return false;
-        const Vec3 center = sphere ? shape.center : (p.bounds.min + p.bounds.max) * 0.5f;
-        const Vec3 half = sphere ? Vec3(shape.radius) : (p.bounds.max - p.bounds.min) * 0.5f;
-        const Vec3 grown = glm::abs(half - was.half);
-        const Vec3 moved = center - was.center;
+        const Vec4 place = placeOf(p, sphere);
+        Lanes moved = lanesOf(place) - lanesOf(was.place); // and, for a sphere, how much it grew
+        if (sphere) {
+            moved[3] = std::abs(moved[3]);
+        } else {
+            const Vec3 grown = glm::abs((p.bounds.max - p.bounds.min) * 0.5f - was.half);
+            moved[3] = std::max({grown.x, grown.y, grown.z});
+        }
         drift += moved;
-        moved_[i] = Vec4(moved, std::max({grown.x, grown.y, grown.z}));
-        spheres_[i] = Vec4(center, sphere ? shape.radius : -1.0f);
+        std::memcpy(&moved_[i], &moved, sizeof moved);
+        spheres_[i] = place;
     }
     drift /= static_cast<float>(n);
     const float allowed = skin_ * 0.5f;
     for (std::size_t i = 0; i < n; ++i) {
-        const Vec4 m = moved_[i];
-        const float room = allowed - m.w;
-        const Vec3 moved = Vec3(m) - drift;
-        if (!(room >= 0 && glm::dot(moved, moved) <= room * room)) return false; // NaN fails too
+        const Lanes m = lanesOf(moved_[i]);
+        const float room = allowed - m[3];
+        const Lanes off = m - drift;
+        const float offSquared = (off[0] * off[0] + off[1] * off[1]) + off[2] * off[2];
+        if (!(room >= 0 && offSquared <= room * room)) return false; // NaN fails too
     }
     return true;
 }
@@ -347,21 +375,22 @@ void Broadphase::rebuild(const std::vector<BroadProxy>& proxies) {
     ++rebuilds_;
     const std::size_t n = proxies.size();
     reference_.resize(n);
-    spheres_.resize(n);
+    spheres_.resize(n + 1);
+    spheres_[n] = kSentinel;
     ids_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const BroadProxy& p = proxies[i];
         const WorldShape& shape = *p.shape;
         Reference& r = reference_[i];
         r.sphere = testedAsSphere(shape);
-        r.center = r.sphere ? shape.center : (p.bounds.min + p.bounds.max) * 0.5f;
+        r.place = placeOf(p, r.sphere);
         r.half = r.sphere ? Vec3(shape.radius) : (p.bounds.max - p.bounds.min) * 0.5f;
         r.owner = p.owner;
         r.id = p.id;
         r.layerBit = p.layerBit;
         r.meetMask = p.meetMask;
         r.trigger = p.trigger;
-        spheres_[i] = Vec4(r.center, r.sphere ? shape.radius : -1.0f);
+        spheres_[i] = r.place;
         ids_[i] = p.id;
     }
     chooseCellSize(proxies);
@@ -395,29 +424,54 @@ void Broadphase::testCandidates(const std::vector<BroadProxy>& proxies) {
         const std::uint32_t begin = rowStart_[i];
         const std::uint32_t end = rowStart_[i + 1];
         const std::uint64_t low = std::uint64_t(ids_[i]) << 32;
-        // With the radius negated in a, a - b holds the offset and, in w, minus the reach; its
-        // square sums as the exact test does: (x² + y²) + z² against reach².
-        Lanes a = lanesOf(spheres[i]);
-        a[3] = -a[3];
-        auto spheresMeet = [a](const Vec4& other) {
-            const Lanes d = a - lanesOf(other);
-            const Lanes sq = d * d;
-            return (sq[0] + sq[1]) + sq[2] <= sq[3];
-        };
         if (rowExact_[i]) {
+            // With the radius negated in a, a - b holds the offset and, in w, minus the reach.
+            Lanes a = lanesOf(spheres[i]);
+            a[3] = -a[3];
             const bool aSphere = spheres[i].w >= 0;
             for (std::uint32_t k = begin; k < end; ++k) {
                 const Partner p = partners[k];
-                const bool hit = aSphere && spheres[p.index].w >= 0 ? spheresMeet(spheres[p.index]) : *exactHit++;
+                bool hit;
+                if (aSphere && spheres[p.index].w >= 0) {
+                    const Lanes d = a - lanesOf(spheres[p.index]);
+                    const Lanes sq = d * d;
+                    hit = (sq[0] + sq[1]) + sq[2] <= sq[3];
+                } else {
+                    hit = *exactHit++;
+                }
                 out[count] = low | p.id;
                 count += hit;
             }
             continue;
         }
-        for (std::uint32_t k = begin; k < end; ++k) {
-            const Partner p = partners[k];
-            out[count] = low | p.id; // written always, kept on a hit: no branch on the outcome
-            count += spheresMeet(spheres[p.index]);
+        // Four partners at a time, their spheres turned into lanes of x, y, z and radius. Every
+        // pair is written and kept only on a hit: no branch on the outcome.
+        const Vec4 self = spheres[i];
+        const Lanes ax = splat(self.x), ay = splat(self.y), az = splat(self.z), ar = splat(self.w);
+        for (std::size_t k = begin; k < end; k += 4) {
+            const Partner* p = partners + k;
+            const Lanes s0 = lanesOf(spheres[p[0].index]);
+            const Lanes s1 = lanesOf(spheres[p[1].index]);
+            const Lanes s2 = lanesOf(spheres[p[2].index]);
+            const Lanes s3 = lanesOf(spheres[p[3].index]);
+            const Lanes xy01 = __builtin_shufflevector(s0, s1, 0, 4, 1, 5);
+            const Lanes xy23 = __builtin_shufflevector(s2, s3, 0, 4, 1, 5);
+            const Lanes zr01 = __builtin_shufflevector(s0, s1, 2, 6, 3, 7);
+            const Lanes zr23 = __builtin_shufflevector(s2, s3, 2, 6, 3, 7);
+            const Lanes dx = ax - __builtin_shufflevector(xy01, xy23, 0, 1, 4, 5);
+            const Lanes dy = ay - __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7);
+            const Lanes dz = az - __builtin_shufflevector(zr01, zr23, 0, 1, 4, 5);
+            const Lanes reach = ar + __builtin_shufflevector(zr01, zr23, 2, 3, 6, 7);
+            // Summed as the exact test sums, (x² + y²) + z², so both agree at the edge of contact.
+            const Mask hit = (dx * dx + dy * dy) + dz * dz <= reach * reach; // -1 on a hit
+            out[count] = low | p[0].id;
+            count -= hit[0];
+            out[count] = low | p[1].id;
+            count -= hit[1];
+            out[count] = low | p[2].id;
+            count -= hit[2];
+            out[count] = low | p[3].id;
+            count -= hit[3];
         }
     }
     pairs_.resize(count);

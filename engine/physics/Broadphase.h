@@ -61,24 +61,20 @@ public:
     std::uint64_t rebuilds() const { return rebuilds_; }
 
 private:
-    // What the pair loop needs of a small proxy, in one cache line: spheres (the usual fighter)
-    // are tested exactly from here without touching the shape.
+    // What the grid's pair loop needs of a small proxy: its grown bounds (a sphere: its grown
+    // sphere) and its cell.
     struct Entry {
         Vec3 center;
         Vec3 half; // half size of the bounds; a sphere's radius in each
         std::int32_t cx, cz;
         std::uint32_t proxy;
-        std::uint32_t layerBit;
-        std::uint32_t meetMask;
-        bool trigger;
         bool sphere;
-        const void* owner;
     };
     static Entry entryOf(const BroadProxy& p, std::uint32_t index, std::int32_t cx, std::int32_t cz, float skin);
     static bool entriesMeet(const Entry& a, const Entry& b);
     // What a proxy was when the candidates were listed.
     struct Reference {
-        Vec3 center;
+        Vec4 place; // see placeOf
         Vec3 half;
         const void* owner;
         std::uint32_t id, layerBit, meetMask;
@@ -92,6 +88,7 @@ private:
     struct IndexPair {
         std::uint32_t a, b;
     };
+    static Vec4 placeOf(const BroadProxy& p, bool sphere);
     bool canReuse(const std::vector<BroadProxy>& proxies);
     void rebuild(const std::vector<BroadProxy>& proxies);
     void testCandidates(const std::vector<BroadProxy>& proxies);
@@ -111,14 +108,15 @@ private:
     std::uint64_t rebuilds_ = 0;
     std::vector<Reference> reference_;
     // The candidates, by the lower proxy: proxy i's partners are [rowStart_[i], rowStart_[i + 1])
-    // of partners_, in ascending order.
+    // of partners_, in ascending order, then padding (see sortCandidates).
     std::vector<std::uint32_t> rowStart_;
+    std::vector<std::uint32_t> rowFill_;
     ScratchVector<Partner> partners_;
     ScratchVector<std::uint32_t> ids_;    // each proxy's id
     ScratchVector<IndexPair> exactPairs_; // the candidates that are not two spheres, in order
     ScratchVector<std::uint8_t> exactHits_;
     std::vector<std::uint8_t> rowExact_;  // whether a row holds any of those
-    ScratchVector<Vec4> spheres_;         // this step: centre, and radius (< 0 when not a sphere)
+    ScratchVector<Vec4> spheres_;         // this step: centre, and radius (< 0 when not a sphere); then the sentinel
     ScratchVector<Vec4> moved_;           // this step: motion since the reference, and growth
     ScratchVector<std::uint64_t> pairs_;  // this step's result
     float invCell_ = 1;
