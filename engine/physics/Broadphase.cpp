@@ -81,8 +81,11 @@ Broadphase::Entry Broadphase::entryOf(const BroadProxy& p, std::uint32_t index, 
 // are left to the few that pass (see sortCandidates).
 inline bool Broadphase::entriesMeet(const Entry& a, const Entry& b) {
     const Vec3 v = a.center - b.center;
+    if (a.sphere & b.sphere) {
+        const float reach = a.half.x + b.half.x;
+        return glm::dot(v, v) <= reach * reach;
+    }
     const Vec3 reach = a.half + b.half;
-    if (a.sphere & b.sphere) return glm::dot(v, v) <= reach.x * reach.x;
     return (std::abs(v.x) <= reach.x) & (std::abs(v.z) <= reach.z) & (std::abs(v.y) <= reach.y);
 }
 
