@@ -247,6 +247,19 @@ void PhysicsWorld::moveBodies(float deltaTime) {
     }
 }
 
+// Components are only ever appended, and removed only after a destroy request, when the frame
+// ends: so the count and the last one tell of any change, and while the scene has had no destroy
+// request since they were last made sure of (in a step, `destroyCount`), the count alone does.
+// Outside a step (~0u) the scene may be tearing down, which it does not count.
+inline bool PhysicsWorld::componentsChanged(Slot& slot, std::uint32_t destroyCount) {
+    const auto& components = slot.object->components();
+    if (components.size() != slot.componentCount || components.empty()) return true;
+    if (destroyCount != ~0u && slot.componentsSeenAt == destroyCount) return false;
+    if (slot.lastComponent.get() != components.back().get()) return true;
+    slot.componentsSeenAt = destroyCount;
+    return false;
+}
+
 void PhysicsWorld::placeColliders() {
     proxies_.clear();
     listenedSlots_ = 0;
@@ -429,19 +442,6 @@ void PhysicsWorld::deliverEvents() {
         }
         if (!pendingExits_.empty()) deliverPendingExits();
     }
-}
-
-// Components are only ever appended, and removed only after a destroy request, when the frame
-// ends: so the count and the last one tell of any change, and while the scene has had no destroy
-// request since they were last made sure of (in a step, `destroyCount`), the count alone does.
-// Outside a step (~0u) the scene may be tearing down, which it does not count.
-bool PhysicsWorld::componentsChanged(Slot& slot, std::uint32_t destroyCount) {
-    const auto& components = slot.object->components();
-    if (components.size() != slot.componentCount || components.empty()) return true;
-    if (destroyCount != ~0u && slot.componentsSeenAt == destroyCount) return false;
-    if (slot.lastComponent.get() != components.back().get()) return true;
-    slot.componentsSeenAt = destroyCount;
-    return false;
 }
 
 void PhysicsWorld::gatherListeners(std::uint32_t index) {
