@@ -9,7 +9,9 @@
 // Ours: the whole step through PhysicsWorld with real components (SphereCollider, Rigidbody) on a
 // headless engine: bodies moved by their Rigidbody, colliders placed, pairs found, enter/stay/exit
 // worked out and delivered. BM_TriggersHeard/ours adds a behaviour on every fighter that hears
-// each message (about 50,000 calls a step at 5000), to show what game code listening costs on top.
+// each message (about 50,000 calls a step at 5000), to show what game code listening costs on top;
+// BM_TriggersParented/ours puts the fighters under one crowd object, as a scene may, to show what
+// moving and placing bodies through a parent's transform costs.
 // Peers: their broadphase update and pair finding, then the exact sphere test on every pair they
 // report; no enter/stay/exit bookkeeping.
 #include <benchmark/benchmark.h>
@@ -87,7 +89,7 @@ void reportPairs(benchmark::State& state, double pairSum, std::int64_t steps) {
     state.counters["neighbours"] = 2 * pairs / static_cast<double>(state.range(0));
 }
 
-void ours(benchmark::State& state, bool heard) {
+void ours(benchmark::State& state, bool heard, bool parented) {
     const int n = static_cast<int>(state.range(0));
     bt::log::setConsoleLevel(bt::log::Level::Error);
     bt::registerSceneTypes();
@@ -98,8 +100,13 @@ void ours(benchmark::State& state, bool heard) {
     bt::PhysicsWorld& world = engine.service<bt::PhysicsWorld>();
     Crowd crowd(n);
     std::vector<bt::Rigidbody*> bodies;
+    bt::SceneObject* parent = nullptr;
+    if (parented) {
+        parent = engine.scene().createObject("Crowd");
+        parent->transform().setPosition({0, 0, -5}); // the fighters' places are given in the world
+    }
     for (int i = 0; i < n; ++i) {
-        bt::SceneObject* o = engine.scene().createObject("Fighter");
+        bt::SceneObject* o = engine.scene().createObject("Fighter", parent);
         o->transform().setPosition(crowd.position[static_cast<std::size_t>(i)]);
         auto* c = o->addComponent<bt::SphereCollider>();
         c->setRadius(kRadius);
@@ -239,12 +246,14 @@ void box2d(benchmark::State& state) {
     reportPairs(state, pairSum, steps);
 }
 
-void oursQuiet(benchmark::State& state) { ours(state, false); }
-void oursHeard(benchmark::State& state) { ours(state, true); }
+void oursQuiet(benchmark::State& state) { ours(state, false, false); }
+void oursHeard(benchmark::State& state) { ours(state, true, false); }
+void oursParented(benchmark::State& state) { ours(state, false, true); }
 
 const bool registered = [] {
     for (auto [name, fn] : {std::pair{"BM_Triggers/ours", &oursQuiet}, std::pair{"BM_Triggers/bullet", &bullet},
-                            std::pair{"BM_Triggers/box2d", &box2d}, std::pair{"BM_TriggersHeard/ours", &oursHeard}})
+                            std::pair{"BM_Triggers/box2d", &box2d}, std::pair{"BM_TriggersHeard/ours", &oursHeard},
+                            std::pair{"BM_TriggersParented/ours", &oursParented}})
         benchmark::RegisterBenchmark(name, fn)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
     return true;
 }();

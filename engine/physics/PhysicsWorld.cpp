@@ -231,6 +231,13 @@ void PhysicsWorld::compactSlots() {
 }
 
 void PhysicsWorld::moveBodies(float deltaTime) {
+    // A body on a parent moves by the world offset taken into its parent's space. The parent's
+    // inverse is worked out once for the bodies that share it (the fighters of a crowd), and
+    // again only when the parent's placement changes; its version tells, also when the body that
+    // moved was the parent or above it.
+    const Transform* parentSeen = nullptr;
+    std::uint32_t parentVersion = 0;
+    Mat4 parentToLocal(1.0f);
     constexpr std::size_t kAhead = 6;
     const std::size_t count = bodies_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -242,8 +249,17 @@ void PhysicsWorld::moveBodies(float deltaTime) {
         const Vec3 d = b->velocity_ * deltaTime;
         if (d.x == 0 && d.y == 0 && d.z == 0) continue;
         Transform& t = b->object().transform();
-        if (b->object().parent()) t.setPosition(t.position() + d);
-        else t.setLocalPosition(t.localPosition() + d);
+        const Transform* parent = t.parent();
+        if (!parent) {
+            t.setLocalPosition(t.localPosition() + d);
+            continue;
+        }
+        if (parent != parentSeen || parent->version() != parentVersion) {
+            parentToLocal = glm::inverse(parent->localToWorld());
+            parentSeen = parent;
+            parentVersion = parent->version();
+        }
+        t.setLocalPosition(t.localPosition() + Vec3(parentToLocal * Vec4(d, 0.0f)));
     }
 }
 
