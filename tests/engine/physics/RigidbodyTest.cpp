@@ -36,6 +36,26 @@ TEST_F(PhysicsTest, VelocityMovesTheObjectEveryStepGravityOnlyWhenAsked) {
     EXPECT_TRUE(approxEqual(plain->transform().position(), {0, 0, 3}));
 }
 
+TEST_F(PhysicsTest, BodiesOnAMovingTurnedParentMoveWithItAndByTheirOwnVelocity) {
+    // The parent is a body too: whichever moves first in a step, each child ends up carried by
+    // the parent's motion plus its own velocity, in world units.
+    SceneObject* parent = scene().createObject("Parent");
+    parent->transform().setLocalScale({2, 2, 2});
+    parent->transform().setLocalEulerAngles({0, 90, 0});
+    std::vector<SceneObject*> children;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* child = scene().createObject("Child" + std::to_string(i), parent);
+        child->transform().setPosition({static_cast<float>(i), 0, 2});
+        child->addComponent<Rigidbody>()->setVelocity({0, 0, 3});
+        children.push_back(child);
+        if (i == 1) parent->addComponent<Rigidbody>()->setVelocity({1, 0, 0}); // between the children
+    }
+    frames(30);
+    EXPECT_TRUE(approxEqual(parent->transform().position(), {0.5f, 0, 0}, 1e-3f));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(approxEqual(children[i]->transform().position(), {i + 0.5f, 0, 3.5f}, 1e-3f)) << i;
+}
+
 TEST_F(PhysicsTest, MovesByCodeAreSeenAtTheNextStep) {
     // The gate sets the entering body's velocity, as the game's door does; the body's move in
     // `update` of frame 1 reaches the gate in the physics step of frame 2.
