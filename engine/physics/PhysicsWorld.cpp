@@ -230,14 +230,32 @@ void PhysicsWorld::compactSlots() {
     indexValid_ = false;
 }
 
+namespace {
+
+// A body on a parent moves by the world offset taken into its parent's space. The parent's
+// inverse is worked out once for the bodies that share it (the fighters of a crowd), and again
+// only when the parent's placement changes; its version tells, also when the body that moved was
+// the parent or above it.
+struct ParentSpace {
+    const Transform* parent = nullptr;
+    std::uint32_t version = 0;
+    Mat4 toLocal{1.0f};
+
+    // Out of the body loop: its matrix would crowd the registers of the common case, a root.
+    [[gnu::noinline]] void move(Transform& t, const Transform& of, const Vec3& offset) {
+        if (&of != parent || of.version() != version) {
+            toLocal = glm::inverse(of.localToWorld());
+            parent = &of;
+            version = of.version();
+        }
+        t.setLocalPosition(t.localPosition() + Vec3(toLocal * Vec4(offset, 0.0f)));
+    }
+};
+
+} // namespace
+
 void PhysicsWorld::moveBodies(float deltaTime) {
-    // A body on a parent moves by the world offset taken into its parent's space. The parent's
-    // inverse is worked out once for the bodies that share it (the fighters of a crowd), and
-    // again only when the parent's placement changes; its version tells, also when the body that
-    // moved was the parent or above it.
-    const Transform* parentSeen = nullptr;
-    std::uint32_t parentVersion = 0;
-    Mat4 parentToLocal(1.0f);
+    ParentSpace parentSpace;
     constexpr std::size_t kAhead = 6;
     const std::size_t count = bodies_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -249,17 +267,8 @@ void PhysicsWorld::moveBodies(float deltaTime) {
         const Vec3 d = b->velocity_ * deltaTime;
         if (d.x == 0 && d.y == 0 && d.z == 0) continue;
         Transform& t = b->object().transform();
-        const Transform* parent = t.parent();
-        if (!parent) {
-            t.setLocalPosition(t.localPosition() + d);
-            continue;
-        }
-        if (parent != parentSeen || parent->version() != parentVersion) {
-            parentToLocal = glm::inverse(parent->localToWorld());
-            parentSeen = parent;
-            parentVersion = parent->version();
-        }
-        t.setLocalPosition(t.localPosition() + Vec3(parentToLocal * Vec4(d, 0.0f)));
+        if (const SceneObject* parent = b->object().parent()) parentSpace.move(t, parent->transform(), d);
+        else t.setLocalPosition(t.localPosition() + d);
     }
 }
 
