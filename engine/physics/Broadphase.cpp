@@ -77,8 +77,8 @@ Broadphase::Entry Broadphase::entryOf(const BroadProxy& p, std::uint32_t index, 
 
 // Candidates: bounds grown by the skin overlap (spheres: their grown spheres). Spheres against
 // spheres (a crowd of fighters) take the branch-free road: the outcome of each test is as good as
-// random, and a mispredicted branch costs more than the test. The filters (trigger, layers, owner)
-// are left to the few that pass (see sortCandidates).
+// random, and a mispredicted branch costs more than the test; the few other shapes may branch.
+// The filters (trigger, layers, owner) are left to the pairs that pass (see sortCandidates).
 inline bool Broadphase::entriesMeet(const Entry& a, const Entry& b) {
     const Vec3 v = a.center - b.center;
     if (a.sphere & b.sphere) {
@@ -86,7 +86,7 @@ inline bool Broadphase::entriesMeet(const Entry& a, const Entry& b) {
         return glm::dot(v, v) <= reach * reach;
     }
     const Vec3 reach = a.half + b.half;
-    return (std::abs(v.x) <= reach.x) & (std::abs(v.z) <= reach.z) & (std::abs(v.y) <= reach.y);
+    return std::abs(v.x) <= reach.x && std::abs(v.z) <= reach.z && std::abs(v.y) <= reach.y;
 }
 
 bool Broadphase::fatBoundsMeet(const BroadProxy& a, const BroadProxy& b) const {
