@@ -16,11 +16,6 @@ void Scene::logCallbackException(const char* what, const Component* where, const
     log::error(place + ": " + message);
 }
 
-namespace {
-void logException(const char* what, const Component* where, const char* message) {
-    Scene::logCallbackException(what, where, message);
-}
-} // namespace
 
 Scene::Scene() = default;
 
@@ -33,16 +28,6 @@ Scene::~Scene() {
         roots_.pop_back();
     }
 }
-
-// Every callback is a boundary: an exception becomes an error in the log and the frame goes on.
-#define BT_GUARDED(label, comp, call)                                                                             \
-    try {                                                                                                          \
-        call;                                                                                                      \
-    } catch (const std::exception& ex) {                                                                           \
-        logException(label, comp, ex.what());                                                                      \
-    } catch (...) {                                                                                                \
-        logException(label, comp, "unknown exception");                                                            \
-    }
 
 std::unique_ptr<SceneObject> Scene::makeDetached(std::string name) {
     return std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
@@ -79,7 +64,7 @@ void Scene::onActivated(SceneObject& object) {
         if (!b) continue;
         if (!b->awoken_) {
             b->awoken_ = true;
-            BT_GUARDED("awake", b, b->awake());
+            guarded("awake", b, [&] { b->awake(); });
             if (!object.activeInHierarchy_) return; // awake deactivated its own object
         }
         deliverEnableState(*b);
@@ -103,7 +88,7 @@ void Scene::behaviourAttached(Behaviour& b) {
     SceneObject& o = b.object();
     if (!o.inScene_ || !o.activeInHierarchy_) return;
     b.awoken_ = true;
-    BT_GUARDED("awake", &b, b.awake());
+    guarded("awake", &b, [&] { b.awake(); });
     deliverEnableState(b);
 }
 
@@ -121,9 +106,9 @@ void Scene::deliverEnableState(Behaviour& b) {
             b.startSlot_ = startQueue_.size();
             startQueue_.push_back(&b);
         }
-        BT_GUARDED("onEnable", &b, b.onEnable());
+        guarded("onEnable", &b, [&] { b.onEnable(); });
     } else {
-        BT_GUARDED("onDisable", &b, b.onDisable());
+        guarded("onDisable", &b, [&] { b.onDisable(); });
     }
 }
 
@@ -137,7 +122,7 @@ void Scene::runStarts() {
         startQueue_[i] = nullptr;
         b->updateSlot_ = updatables_.size();
         updatables_.push_back(b);
-        BT_GUARDED("start", b, b->start());
+        guarded("start", b, [&] { b->start(); });
     }
     // Keep the ones waiting to be enabled, with their new slots.
     std::size_t kept = 0;
@@ -155,7 +140,7 @@ void Scene::runUpdates() {
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = updatables_[i];
         if (!b || !b->wantsUpdate_ || !b->enableDelivered_) continue;
-        BT_GUARDED("update", b, b->update());
+        guarded("update", b, [&] { b->update(); });
     }
 }
 
@@ -164,7 +149,7 @@ void Scene::runLateUpdates() {
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = updatables_[i];
         if (!b || !b->wantsLateUpdate_ || !b->enableDelivered_) continue;
-        BT_GUARDED("lateUpdate", b, b->lateUpdate());
+        guarded("lateUpdate", b, [&] { b->lateUpdate(); });
     }
 }
 
@@ -200,9 +185,9 @@ void Scene::tearDown(SceneObject& object) {
         b->destroyPending_ = true;
         if (b->enableDelivered_) {
             b->enableDelivered_ = false;
-            BT_GUARDED("onDisable", b, b->onDisable());
+            guarded("onDisable", b, [&] { b->onDisable(); });
         }
-        if (b->awoken_) BT_GUARDED("onDestroy", b, b->onDestroy());
+        if (b->awoken_) guarded("onDestroy", b, [&] { b->onDestroy(); });
         forget(*b);
     }
     for (std::size_t i = 0; i < object.children_.size(); ++i) tearDown(*object.children_[i]);
@@ -229,9 +214,9 @@ void Scene::flushDestroyed() {
             if (auto* b = dynamic_cast<Behaviour*>(c)) {
                 if (b->enableDelivered_) {
                     b->enableDelivered_ = false;
-                    BT_GUARDED("onDisable", b, b->onDisable());
+                    guarded("onDisable", b, [&] { b->onDisable(); });
                 }
-                if (b->awoken_) BT_GUARDED("onDestroy", b, b->onDestroy());
+                if (b->awoken_) guarded("onDestroy", b, [&] { b->onDestroy(); });
                 forget(*b);
             }
             auto& list = owner.components_;
