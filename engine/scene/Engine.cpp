@@ -27,14 +27,13 @@ Engine::~Engine() {
     scene_.reset();
     scheduler_ = Scheduler();
     destroyPendingTasks();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
-        for (auto& [type, s] : services_)
-            if (s.get() == *it) {
-                s.reset();
-                break;
-            }
+    // Services go last made, first destroyed: a later service may use an earlier one. Each is
+    // unlisted first, so findService() never hands out one being destroyed.
+    while (!ownedServices_.empty()) {
+        Service* going = ownedServices_.back().get();
+        std::erase_if(services_, [going](const auto& entry) { return entry.second == going; });
+        ownedServices_.pop_back();
     }
-    services_.clear();
     currentEngine = previous_;
     if (currentEngine) activeTimeline() = Timeline{&currentEngine->clock_, &currentEngine->scheduler_};
     else activeTimeline() = Timeline{};

@@ -74,14 +74,14 @@ public:
         if (it != services_.end()) return static_cast<S&>(*it->second);
         auto s = std::make_unique<S>(*this);
         S& ref = *s;
-        services_.emplace(typeid(S), std::move(s));
-        serviceOrder_.push_back(&ref);
+        services_.emplace(typeid(S), &ref);
+        ownedServices_.push_back(std::move(s));
         return ref;
     }
     template <class S>
     S* findService() const {
         auto it = services_.find(typeid(S));
-        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second);
     }
     // A service's step(phase) runs in `phase` of every frame, in the order services asked.
     void joinPhase(FramePhase phase, Service& service);
@@ -100,8 +100,9 @@ private:
     Scheduler scheduler_;
     InputQueue input_;
     std::unique_ptr<Scene> scene_;
-    std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
-    std::vector<Service*> serviceOrder_;
+    std::unordered_map<std::type_index, Service*> services_;
+    std::vector<std::unique_ptr<Service>> ownedServices_; // in creation order
+
     std::vector<Service*> phaseServices_[kFramePhaseCount];
     FramePhase phase_ = FramePhase::Input;
     int screenWidth_;
