@@ -2,6 +2,16 @@
 
 namespace bt::shaders {
 
+// Distance fog, shared by every pass that draws into the 3D view: how much of the fog colour
+// covers a point of the world seen from the eye.
+#define BT_FOG_GLSL                                                                                \
+    "uniform vec3 u_eye;\n"                                                                        \
+    "uniform vec4 u_fogColor;\n"                                                                   \
+    "uniform vec2 u_fogRange;\n"                                                                   \
+    "float fogAmount(vec3 world) {\n"                                                              \
+    "    return clamp((length(world - u_eye) - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-4), 0.0, 1.0);\n" \
+    "}\n"
+
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -40,9 +50,8 @@ uniform float u_lit;
 uniform vec3 u_lightDirection;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
-uniform vec3 u_eye;
-uniform vec4 u_fogColor;
-uniform vec2 u_fogRange;
+)"
+    BT_FOG_GLSL R"(
 layout(location = 0) out vec4 o_color;
 void main() {
     vec4 c = texture(u_texture, v_uv) * v_color;
@@ -50,7 +59,7 @@ void main() {
         float lambert = max(dot(normalize(v_normal), -u_lightDirection), 0.0);
         c.rgb *= u_ambient + u_lightColor * lambert;
     }
-    float fog = clamp((length(v_world - u_eye) - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-4), 0.0, 1.0);
+    float fog = fogAmount(v_world);
     c.rgb = mix(c.rgb, u_fogColor.rgb, fog * u_fogColor.a);
     o_color = c;
 }
@@ -61,13 +70,12 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_world;
-uniform vec3 u_eye;
-uniform vec4 u_fogColor;
-uniform vec2 u_fogRange;
+)"
+    BT_FOG_GLSL R"(
 layout(location = 0) out vec4 o_color;
 void main() {
     float r = length(v_uv * 2.0 - 1.0);
-    float fog = clamp((length(v_world - u_eye) - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-4), 0.0, 1.0);
+    float fog = fogAmount(v_world);
     float a = v_color.a * (1.0 - smoothstep(0.35, 1.0, r)) * (1.0 - fog * u_fogColor.a);
     if (a <= 0.0) discard;
     o_color = vec4(v_color.rgb, a);
@@ -119,13 +127,12 @@ in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_world;
 uniform sampler2D u_texture;
-uniform vec3 u_eye;
-uniform vec4 u_fogColor;
-uniform vec2 u_fogRange;
+)"
+    BT_FOG_GLSL R"(
 layout(location = 0) out vec4 o_color;
 void main() {
     vec4 c = texture(u_texture, v_uv) * v_color;
-    float fog = clamp((length(v_world - u_eye) - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-4), 0.0, 1.0);
+    float fog = fogAmount(v_world);
     c.rgb = mix(c.rgb, u_fogColor.rgb, fog * u_fogColor.a);
     if (c.a <= 0.0) discard;
     o_color = c;
