@@ -70,6 +70,13 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
             (ndc.y * 0.5f + 0.5f) * static_cast<float>(pixelHeight()), view.z};
 }
 
+bool Camera::worldToScreenPoint(const Vec3& world, Vec3& screen) const {
+    const Vec3 p = worldToScreenPoint(world);
+    if (!(p.z > 0.0f)) return false;
+    screen = p;
+    return true;
+}
+
 Vec3 Camera::screenToWorldPoint(const Vec3& screen) const {
     const Vec2 ndc(screen.x / static_cast<float>(pixelWidth()) * 2.0f - 1.0f,
                    screen.y / static_cast<float>(pixelHeight()) * 2.0f - 1.0f);

@@ -51,6 +51,9 @@ public:
     // Pixels (x, y) and depth along the camera's forward axis (z, world units). For points at or
     // behind the camera (z <= 0) x and y are not on the screen and should not be used.
     Vec3 worldToScreenPoint(const Vec3& world) const;
+    // The same, answering false (and leaving `screen` alone) for points at or behind the camera,
+    // which have no place on the screen.
+    bool worldToScreenPoint(const Vec3& world, Vec3& screen) const;
     // The world point at screen pixel (x, y) and depth z in front of the camera.
     Vec3 screenToWorldPoint(const Vec3& screen) const;
     // The ray from the near plane through screen pixel `screen`, pointing away from the camera.

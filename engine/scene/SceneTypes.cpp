@@ -1,6 +1,7 @@
 #include "engine/scene/SceneTypes.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/TextAsset.h"
 #include "engine/scene/Behaviour.h"
 
 namespace bt {
@@ -8,6 +9,7 @@ namespace bt {
 void registerSceneTypes() {
     registry().addRoot<Component>("Component");
     registry().add<Behaviour, Component>("Behaviour");
+    registerTextAssetLoader();
 }
 
 } // namespace bt

@@ -1,12 +1,18 @@
 #pragma once
-// The behaviour on the root object of every level template. It raises Success when the level is
-// won and Fail when it is lost; the level progression listens to both.
+// The behaviour on the root object of every level template. Before the level's first frame it
+// sets its crowds up one after another and wires their end events; while the level runs it
+// marches the blue crowd; it decides the outcome and raises Success or Fail, to which the level
+// progression listens. A level reports one outcome: the first of Win and Lose stands.
+#include <vector>
+
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/Task.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/SceneObject.h"
 
 class GroupView;
+class ManView;
 
 class Level : public bt::Behaviour {
 public:
@@ -22,4 +28,19 @@ public:
     bt::Ref<GroupView> Boss;          // absent in levels that end at the finish
     LevelType levelType = LevelType::BOSS;
     bool IsOver = false;
+
+    // The set-up sequence; started before the first frame, awaited by nobody.
+    bt::Task<> Init();
+    void RemoveMan(ManView* manView);
+    void Win();
+    void Lose();
+
+    // Every active crowd at or below Reds, in hierarchy order.
+    std::vector<GroupView*> RedCrowds() const;
+
+    void start() override;
+    void update() override;
+
+private:
+    bool startSeen = false;
 };

@@ -11,6 +11,8 @@
 #include "game/foundation/SimpleStorage.h"
 #include "game/foundation/StorageKey.h"
 #include "game/levels/Level.h"
+#include "game/levels/LevelReport.h"
+#include "game/levels/LevelTimeline.h"
 #include "game/levels/ProgressReport.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PanelsRes.h"
@@ -24,6 +26,7 @@ constexpr float kResultPanelDelay = 2.0f;
 void LevelManager::start() {
     Instance = this;
     addProgressReport();
+    addLevelReport();
     Create();
 }
 
@@ -35,6 +38,7 @@ void LevelManager::Create() {
     const int n = SimpleStorage::loadInt(StorageKey::Level) + 1;
     const std::string url = "levels/Level" + std::to_string(n);
     const auto tpl = Loader::Template(url);
+    clearLevelTimeline(url);
 
     bt::SceneObject* instance = bt::instantiate(*tpl, &object());
     ::Level* level = instance->getComponent<::Level>();

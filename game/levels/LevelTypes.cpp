@@ -1,18 +1,22 @@
 #include "game/levels/LevelTypes.h"
 
 #include "engine/core/Registry.h"
+#include "game/crowds/GroupView.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
 
 void registerLevelTypes() {
     bt::registry().addEnum<Level::LevelType>({{"Bubble", 0}, {"BOSS", 1}});
-    // Blue and Boss join the designer fields with the crowds that they refer to.
     bt::registry()
         .add<Level, bt::Behaviour>("Level")
+        .field("Blue", &Level::Blue)
         .field("Reds", &Level::Reds)
+        .field("Boss", &Level::Boss)
         .field("IsStart", &Level::IsStart)
         .field("levelType", &Level::levelType)
-        .field("IsOver", &Level::IsOver);
+        .field("IsOver", &Level::IsOver)
+        .op("Win", &Level::Win)
+        .op("Lose", &Level::Lose);
     bt::registry()
         .add<LevelManager, bt::Behaviour>("LevelManager")
         .field("MaxLevel", &LevelManager::MaxLevel)

@@ -14,12 +14,15 @@
 
 namespace {
 
-// The screen point of a world position through the main camera (the point itself without one).
-bt::Vec3 screenPointOf(const bt::Vec3& world) {
+// Places a follower on the screen point of a world position through the main camera (on the
+// point itself without one). A point at or behind the camera has no screen point: the follower
+// is hidden until the point comes back into view.
+void placeOnScreen(bt::SceneObject& follower, const bt::Vec3& world) {
     const bt::Camera* camera = bt::Camera::mainCamera();
-    if (!camera) return world;
-    const bt::Vec3 p = camera->worldToScreenPoint(world);
-    return {p.x, p.y, 0};
+    bt::Vec3 screen = world;
+    const bool visible = !camera || camera->worldToScreenPoint(world, screen);
+    if (follower.activeSelf() != visible) follower.setActive(visible);
+    if (visible) follower.transform().setPosition({screen.x, screen.y, 0});
 }
 
 } // namespace
@@ -35,10 +38,9 @@ bt::SceneObject* Panel::CreateObject3DUI(bt::SceneObject* object3D, const bt::Ob
     for (const auto& pair : d3UI)
         if (pair.first.get() == object3D)
             throw std::invalid_argument("CreateObject3DUI: \"" + object3D->path() + "\" already has its UI object");
-    const bt::Vec3 screen = screenPointOf(object3D->transform().position());
     bt::SceneObject* made = bt::instantiate(uiTemplate);
     made->setParent(&object(), true);
-    made->transform().setPosition(screen);
+    placeOnScreen(*made, object3D->transform().position());
     d3UI.emplace_back(bt::Ref<bt::SceneObject>(object3D), bt::Ref<bt::SceneObject>(made));
     return made;
 }
@@ -65,9 +67,15 @@ void Panel::Tip(const std::string& tips, const std::string& font, int size) {
 }
 
 void Panel::update() {
-    for (const auto& [from, to] : d3UI) {
-        if (!from) continue;
-        const bt::Vec3 screen = screenPointOf(from->transform().position());
-        if (to) to->transform().setPosition(screen);
-    }
+    // A label whose 3D object is gone goes with it (a count label of a crowd from the last level,
+    // the bar of a removed boss); pairs with either side gone are dropped.
+    std::erase_if(d3UI, [this](const auto& pair) {
+        const auto& [from, to] = pair;
+        if (!from || from->isBeingDestroyed()) {
+            if (to) object().scene().destroy(to.get());
+            return true;
+        }
+        return !to;
+    });
+    for (const auto& [from, to] : d3UI) placeOnScreen(*to, from->transform().position());
 }

@@ -52,8 +52,8 @@ protected:
     // Hides this panel through the manager.
     void close();
 
-    // 3D objects and the UI objects that follow them, in the order they were paired. Neither is
-    // owned; pairs whose objects are gone stay and are skipped.
+    // 3D objects and the UI objects that follow them, in the order they were paired. A follower
+    // whose 3D object is gone is destroyed at the next frame step and its pair dropped.
     std::vector<std::pair<bt::Ref<bt::SceneObject>, bt::Ref<bt::SceneObject>>> d3UI;
 
 private:

@@ -256,7 +256,7 @@ protected:
     std::shared_ptr<const bt::ObjectTemplate> follower;
 };
 
-TEST_F(PanelServicesTest, UiObjectFollowsItsObjectUntilTheObjectIsGone) {
+TEST_F(PanelServicesTest, UiObjectFollowsItsObjectHidesBehindTheCameraAndGoesWithIt) {
     bt::SceneObject* label = panel->CreateObject3DUI(target, *follower);
     EXPECT_EQ(label->parent(), &panel->object());
     EXPECT_NEAR(at(*label).x, 360, 0.01f); // straight ahead of the camera: the screen centre
@@ -269,10 +269,21 @@ TEST_F(PanelServicesTest, UiObjectFollowsItsObjectUntilTheObjectIsGone) {
     EXPECT_NEAR(at(*label).x, moved.x, 0.01f);
     EXPECT_NEAR(at(*label).y, moved.y, 0.01f);
 
+    // Behind the camera a point has no screen place: the label hides until it is in view again.
+    target->transform().setPosition({0, 0, -50});
+    frames(1);
+    EXPECT_FALSE(label->activeSelf());
+    target->transform().setPosition({1, 2, 0});
+    frames(1);
+    EXPECT_TRUE(label->activeSelf());
+    EXPECT_NEAR(at(*label).x, moved.x, 0.01f);
+
+    // A label whose object is gone goes with it (a crowd's count of a level that was left).
+    const bt::Ref<bt::SceneObject> labelRef(label);
     scene().destroy(target);
     frames(3);
-    EXPECT_NEAR(at(*label).x, moved.x, 0.01f); // stays where it was
-    EXPECT_EQ(panel->followers(), 1u);         // the pair stays until onClose
+    EXPECT_FALSE(labelRef);
+    EXPECT_EQ(panel->followers(), 0u);
 }
 
 TEST_F(PanelServicesTest, OneFollowerPerObjectAndCloseForgetsThemAll) {

@@ -1,0 +1,58 @@
+#include "game/crowds/GroupPositionController.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Template.h"
+#include "game/crowds/GroupView.h"
+#include "game/fighters/BlueMan.h"
+#include "game/fighters/BossMan.h"
+#include "game/fighters/ManController.h"
+#include "game/fighters/RedMan.h"
+#include "game/foundation/Loader.h"
+
+namespace {
+constexpr int kRedLayer = 8;
+constexpr int kBossLayer = 12;
+} // namespace
+
+GroupPositionController::GroupPositionController(int ID, const bt::Vec3& p, bt::TemplateRef avatar,
+                                                 bt::SceneObject* parent, GroupView* group, int hp) {
+    Data.ID = ID;
+    Data.Val = p;
+    Data.avatar = std::move(avatar);
+    Data.Parent = parent;
+    Data.Group = group;
+    Data.HP = hp;
+}
+
+ManView* GroupPositionController::Create() {
+    GroupView* group = Data.Group.get();
+    if (!group || group->isBeingDestroyed()) return nullptr;
+    auto man = std::make_shared<ManController>(Data.avatar, group);
+    bt::SceneObject* made = bt::instantiate(*Loader::Template(Data.avatar.path), Data.Parent.get());
+    ManView* view = nullptr;
+    switch (made->layer()) {
+    case kRedLayer: view = made->addComponent<RedMan>(); break;
+    case kBossLayer: view = made->addComponent<BossMan>(); break;
+    default: view = made->addComponent<BlueMan>(); break;
+    }
+    view->AddController(man);
+    man->Data.HP = Data.HP;
+    man->Data.MaxHP = Data.HP;
+    made->transform().setLocalPosition(Data.Val);
+    Data.controller = man;
+    man->DeadEvent.add(shared_from_this(), &GroupPositionController::RemoveMan);
+    return view;
+}
+
+ManView* GroupPositionController::CreateByAdd(const bt::Vec3& p) {
+    ManView* view = Create();
+    if (view) view->transform().setPosition(Data.Val + p);
+    return view;
+}
+
+void GroupPositionController::RemoveMan() { Data.controller.reset(); }
+
+void GroupPositionController::AddMan(const std::shared_ptr<ManController>& man) {
+    Data.controller = man;
+    man->UpdatePosition(Data.Val);
+}

@@ -1,0 +1,96 @@
+#include "game/fighters/BossMan.h"
+
+#include <stdexcept>
+
+#include "engine/animation/Animator.h"
+#include "engine/navigation/NavAgent.h"
+#include "engine/navigation/NavObstacle.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Scene.h"
+#include "game/common/Util.h"
+#include "game/crowds/GroupView.h"
+#include "game/effects/EffectLayer.h"
+#include "game/fighters/BlueMan.h"
+#include "game/fighters/Blood.h"
+#include "game/fighters/ManController.h"
+#include "game/foundation/Loader.h"
+#include "game/levels/LevelTimeline.h"
+#include "game/track/TouchPanel.h"
+#include "game/ui/PanelManager.h"
+#include "game/ui/PanelsRes.h"
+
+void BossMan::CreateBossBlood() {
+    auto* touch = PanelManager::GetPanel<TouchPanel>(PanelsRes::TouchPanel);
+    const auto tpl = Loader::Template("prefab/Blood");
+    bt::SceneObject* anchor = object().scene().createObject("BloodAnchor", &object());
+    anchor->transform().setPosition(transform().position() + bt::Vec3(0, 3, 0));
+    if (!touch) throw std::runtime_error("the steering panel has no TouchPanel for the boss's health bar");
+    BossBlood = touch->CreateObject3DUI(anchor, *tpl);
+    showBlood();
+}
+
+float BossMan::getRate() const {
+    if (!controller) return 0;
+    return static_cast<float>(controller->Data.HP) / static_cast<float>(controller->Data.MaxHP);
+}
+
+void BossMan::showBlood() {
+    if (!BossBlood) return;
+    if (Blood* bar = BossBlood->getComponent<Blood>()) bar->Set(getRate());
+}
+
+void BossMan::Dead(GroupView* gv) {
+    if (!controller) return;
+    ManModel& data = controller->Data;
+    --data.HP;
+    if (Util::GetRandomInt(0, 10) >= 8) EffectLayer::Play("Effect/star", transform().position() + bt::Vec3(0, 1, 0));
+    showBlood();
+    recordLevelEvent("bossHit", bt::Data(static_cast<int>(data.HP)));
+    if (data.HP > 0 || data.IsDead) return;
+    controller->Dead();
+    if (!isBeingDestroyed()) Dead();
+}
+
+void BossMan::Dead() {
+    if (deathShown_) return;
+    deathShown_ = true;
+    DeadEvent.raise(this);
+    if (controller) unsubscribe();
+    if (bt::Animator* own = object().getComponent<bt::Animator>()) own->setBool("IsDead", true);
+}
+
+void BossMan::onTriggerEnter(bt::Collider& other) {
+    if (other.object().layer() == 19) return;
+    BlueMan* enemy = other.object().getComponent<BlueMan>();
+    if (!enemy || enemy->IsGone() || IsGone()) return;
+    bt::SceneObject* parent = other.object().parent();
+    GroupView* gv = parent ? parent->getComponent<GroupView>() : nullptr;
+    if (!gv) return;
+    if (!flag("IsFight")) {
+        FightGroupView = gv;
+        Fight(gv);
+    }
+}
+
+void BossMan::OpenAgent() {
+    if (obstacle) {
+        obstacle->setEnabled(false);
+        obstacle->setCarving(false);
+    }
+    if (agent) agent->setEnabled(true);
+}
+
+void BossMan::OpenObstacle() {
+    if (agent) {
+        if (agent->enabled()) agent->stop();
+        agent->setEnabled(false);
+    }
+    if (obstacle) {
+        obstacle->setEnabled(true);
+        obstacle->setCarving(true);
+    }
+}
+
+void BossMan::onDestroy() {
+    if (BossBlood) object().scene().destroy(BossBlood.get());
+}

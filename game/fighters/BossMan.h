@@ -1,0 +1,29 @@
+#pragma once
+// The big enemy of a boss crowd: it has hit points and a health bar on the steering panel, loses
+// one point per blue fighter it trades with, and dies with its death animation; its animator's
+// DeadState hook removes it afterwards.
+#include "engine/core/Object.h"
+#include "engine/scene/SceneObject.h"
+#include "game/fighters/RedMan.h"
+
+class BossMan : public RedMan {
+public:
+    bt::Ref<bt::SceneObject> BossBlood; // the health bar on the steering panel
+    DeadDelegate DeadEvent;             // the boss's own death event
+
+    DeadDelegate& DeadEventList() override { return DeadEvent; }
+    void CreateBossBlood();
+    float getRate() const;
+
+    void Dead() override;
+    // A hit: one point less; at 0 the boss dies.
+    void Dead(GroupView* gv) override;
+    void OpenAgent() override;
+    void OpenObstacle() override;
+    void onTriggerEnter(bt::Collider& other) override;
+    void onDestroy() override;
+
+private:
+    void showBlood();
+    bool deathShown_ = false;
+};

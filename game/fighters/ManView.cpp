@@ -1,0 +1,244 @@
+#include "game/fighters/ManView.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Clock.h"
+#include "engine/navigation/NavAgent.h"
+#include "engine/navigation/NavObstacle.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Template.h"
+#include "game/common/Util.h"
+#include "game/crowds/GroupView.h"
+#include "game/devices/AudioManager.h"
+#include "game/fighters/ManController.h"
+#include "game/foundation/ConstVal.h"
+#include "game/foundation/Loader.h"
+#include "game/track/TouchPanel.h"
+#include "game/ui/PanelManager.h"
+#include "game/ui/PanelsRes.h"
+
+namespace {
+
+constexpr int kBlueLayer = 9;
+
+bool isNaN(const bt::Vec3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
+
+const ConstVal& constants() {
+    if (!ConstVal::Instance) throw std::logic_error("ConstVal is not in the scene");
+    return *ConstVal::Instance;
+}
+
+} // namespace
+
+void ManView::AddController(std::shared_ptr<ManController> c) {
+    controller = std::move(c);
+    controller->MoveEvent.add(this, &ManView::MoveToFight);
+    controller->PositionEvent.add(this, &ManView::UpdatePosition);
+    controller->fightEvent.add(this, &ManView::setState);
+    bind();
+}
+
+void ManView::bind() {
+    animator = object().getComponent<bt::Animator>();
+    if (!animator) animator = object().getComponentInChildren<bt::Animator>(true);
+    if (object().layer() == kBlueLayer && PanelManager::Instance) {
+        if (bt::SceneObject* touch = PanelManager::Instance->find(PanelsRes::TouchPanel))
+            if (auto* panel = touch->getComponent<TouchPanel>()) HitWallEvent.add(panel, &TouchPanel::HitWall);
+    }
+    agent = object().getComponent<bt::NavAgent>();
+    obstacle = object().getComponent<bt::NavObstacle>();
+    OpenAgent();
+    if (agent) agent->setSpeed(constants().FightSpeed);
+}
+
+bool ManView::IsGone() const {
+    return !controller || controller->Data.IsDead || isBeingDestroyed();
+}
+
+bool ManView::flag(const char* name) const { return animator && animator->getBool(name); }
+
+void ManView::setFlag(const char* name, bool value) {
+    if (animator) animator->setBool(name, value);
+}
+
+GroupView* ManView::ownGroup() const { return controller ? controller->Data.Group.get() : nullptr; }
+
+void ManView::face(const bt::Vec3& point) {
+    const bt::Vec3 here = transform().position();
+    const bt::Vec3 level(point.x, here.y, point.z);
+    if (isNaN(level) || glm::length(level - here) < 1e-5f) return;
+    transform().lookAt(level, bt::kUp);
+}
+
+void ManView::update() {
+    if (!controller || flag("IsFight") || !controller->Data.IsFight) return;
+    if (FightDistance > FightLimit) {
+        moveFoward();
+    } else {
+        cur += bt::Engine::current().clock().deltaTime();
+        if (cur >= dur) {
+            cur = 0;
+            UpdateFightPosition();
+            moveToFightPosition();
+        }
+    }
+    FightDistance = glm::distance(FightPosition, transform().position());
+}
+
+void ManView::MoveToFight(GroupView* c) {
+    FightGroupView = c;
+    UpdateFightPosition();
+    FightDistance = glm::distance(FightPosition, transform().position());
+    controller->Fight();
+    OpenAgent();
+    if (agent) {
+        agent->setStopped(false);
+        agent->setSpeed(constants().FightSpeed);
+    }
+    cur = 1.9f;
+}
+
+void ManView::UpdateFightPosition() {
+    GroupView* enemy = FightGroupView.get();
+    if (!enemy) return;
+    const bt::Vec3 here = transform().position();
+    float best = 9999;
+    bt::Vec3 found(0, 0, 0);
+    for (const auto& o : enemy->manObjects) {
+        if (!o) continue;
+        const bt::Vec3 p = o->transform().position();
+        const float d = glm::distance(p, here);
+        if (d < best) {
+            best = d;
+            found = p;
+        }
+    }
+    FightPosition = found;
+}
+
+void ManView::moveToFightPosition() {
+    if (flag("IsFight")) return;
+    OpenAgent();
+    if (agent) agent->setDestination(FightPosition);
+    setFlag("IsMove", true);
+}
+
+void ManView::moveFoward() { setFlag("IsMove", true); }
+
+void ManView::Move(const bt::Vec3& offset) {
+    if (flag("IsFight")) return;
+    OpenAgent();
+    if (agent) agent->move(offset);
+    setFlag("IsMove", true);
+}
+
+void ManView::Fight(GroupView* gv) {
+    FightEvent.raise(gv);
+    setFlag("IsFight", true);
+    face(FightPosition);
+    OpenObstacle();
+}
+
+void ManView::setState(bool bo) {
+    if (bo || isBeingDestroyed()) return;
+    setFlag("IsFight", false);
+    bt::detach(moveToTogather());
+    FightDistance = 999;
+}
+
+bt::Task<> ManView::moveToTogather() {
+    const bt::Ref<ManView> self(this);
+    GroupView* group = ownGroup();
+    const bt::Vec3 center = group ? group->GetCenter() : bt::Vec3(NAN);
+    OpenAgent();
+    if (agent) {
+        agent->setSpeed(constants().QueueSpeed);
+        if (!isNaN(center)) agent->setDestination(center);
+    }
+    setFlag("IsMove", true);
+    co_await bt::wait(constants().QueueTime);
+    if (!self || self->isBeingDestroyed() || !self->agent) co_return;
+    self->StopMove();
+    self->face(self->transform().position() + bt::Vec3(0, 0, 1));
+}
+
+void ManView::StopMove() {
+    if (agent) {
+        agent->setDestination(transform().position());
+        agent->stop();
+    }
+    OpenObstacle();
+}
+
+void ManView::OpenAgent() {
+    if (!agent) return;
+    if (obstacle) {
+        obstacle->setEnabled(false);
+        obstacle->setCarving(false);
+    }
+    agent->setEnabled(true);
+}
+
+void ManView::OpenObstacle() {
+    if (agent) agent->setEnabled(false);
+    if (obstacle) {
+        obstacle->setEnabled(true);
+        obstacle->setCarving(true);
+    }
+}
+
+void ManView::UpdatePosition(bt::Vec3 val) { transform().setLocalPosition(val); }
+
+void ManView::hitWall(bt::Collider& other) { HitWallEvent.raise(other.object().layer()); }
+
+void ManView::WinHandler() {
+    // The fighter never moves by agent again: later OpenAgent calls find none.
+    if (bt::NavAgent* a = agent.get()) object().scene().destroy(a);
+    agent.reset();
+    setFlag("IsFight", false);
+    setFlag("IsMove", false);
+    setFlag("IsWin", true);
+    transform().setEulerAngles({0, 180, 0});
+}
+
+void ManView::createFloorBlood(const std::string& url) {
+    if (isBeingDestroyed()) return;
+    if (Util::GetRandomInt(0, 1000) >= 100) return;
+    bt::SceneObject* mark = bt::instantiate(*Loader::Template(url), object().parent());
+    const bt::Vec3 here = transform().position();
+    mark->transform().setPosition({here.x, 0.05f, here.z});
+}
+
+void ManView::Dead() {
+    if (IsGone()) return;
+    AudioManager::PlayEffect("pop(1)", nullptr);
+    die(false);
+}
+
+void ManView::DeadEnd() {
+    if (IsGone()) return;
+    die(true);
+}
+
+void ManView::die(bool atFinish) {
+    DeadEvent.raise(this);
+    if (atFinish) controller->BubbleDead();
+    else controller->Dead();
+    unsubscribe();
+    object().scene().destroy(&object());
+}
+
+void ManView::unsubscribe() {
+    controller->MoveEvent.remove(this, &ManView::MoveToFight);
+    controller->PositionEvent.remove(this, &ManView::UpdatePosition);
+    controller->fightEvent.remove(this, &ManView::setState);
+}
+
+void ManView::Dead(GroupView* gv) {
+    if (!isBeingDestroyed()) Dead();
+}

@@ -1,0 +1,12 @@
+#pragma once
+// A fighter of an enemy crowd: moves through its navigation agent and trades one for one with
+// the blue fighters it touches.
+#include "game/fighters/ManView.h"
+
+class RedMan : public ManView {
+public:
+    using ManView::Dead;
+    void Dead() override;
+    void moveFoward() override;
+    void onTriggerEnter(bt::Collider& other) override;
+};

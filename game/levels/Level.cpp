@@ -1,0 +1,111 @@
+#include "game/levels/Level.h"
+
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "game/crowds/GroupController.h"
+#include "game/crowds/GroupView.h"
+#include "game/devices/AudioManager.h"
+#include "game/effects/EffectLayer.h"
+#include "game/fighters/BossMan.h"
+#include "game/fighters/ManView.h"
+#include "game/levels/LevelTimeline.h"
+#include "game/track/FollowCamera.h"
+#include "game/track/TouchPanel.h"
+#include "game/ui/PanelManager.h"
+#include "game/ui/PanelsRes.h"
+
+void Level::start() { bt::detach(Init()); }
+
+std::vector<GroupView*> Level::RedCrowds() const {
+    if (!Reds) return {};
+    return Reds->getComponentsInChildren<GroupView>(false);
+}
+
+bt::Task<> Level::Init() {
+    const bt::Ref<Level> self(this);
+    GroupView* blue = Blue.get();
+    if (!blue) throw std::runtime_error(object().name() + ": the level has no blue crowd (Level.Blue)");
+
+    AudioManager::PlayBgm("BGM", 1);
+    object().addComponent<EffectLayer>();
+    if (Panel* touch = PanelManager::Open(PanelsRes::TouchPanel, {bt::Ref<bt::Object>(blue)})) {
+        // Under every other panel: its full-screen press area must not take the taps meant for
+        // the game panel's controls.
+        touch->object().setAsFirstSibling();
+    }
+    FollowCamera* camera = FollowCamera::Instance.get();
+    if (!camera) throw std::runtime_error(object().name() + ": the level has no FollowCamera");
+    camera->InitFollow(blue->object().transform().position());
+    std::vector<bt::Ref<GroupView>> reds;
+    for (GroupView* red : RedCrowds()) reds.emplace_back(red);
+
+    co_await blue->Init();
+    if (!self || !Blue) co_return;
+    Blue->CreateFont();
+
+    if (Boss) {
+        co_await Boss->Init();
+        if (!self || !Boss || !Blue) co_return;
+        for (const auto& man : Boss->mans) {
+            auto* boss = dynamic_cast<BossMan*>(man.get());
+            if (!boss)
+                throw std::runtime_error(object().name() + ": a fighter of the boss crowd \"" + Boss->object().name() +
+                                         "\" is not a BossMan (its template must be on layer 12)");
+            boss->CreateBossBlood();
+        }
+        Blue->controller->FightEndEvent.add(Boss->controller, &GroupController::FightEndHandler);
+        Boss->controller->FightEndEvent.add(Blue->controller, &GroupController::FightEndHandler);
+        Boss->CreateFont();
+    }
+
+    for (const auto& man : Blue->mans)
+        if (man) man->AddDeadEvent(this, &Level::RemoveMan);
+    if (FollowCamera* follow = FollowCamera::Instance.get()) follow->Follow();
+
+    for (const auto& red : reds) {
+        if (!red) continue;
+        co_await red->Init();
+        if (!self || !Blue) co_return;
+        if (!red) continue;
+        Blue->controller->FightEndEvent.add(red->controller, &GroupController::FightEndHandler);
+        red->controller->FightEndEvent.add(Blue->controller, &GroupController::FightEndHandler);
+        red->CreateFont();
+    }
+
+    if (Boss) Boss->controller->FightEndEvent.add(this, &Level::Win);
+    Blue->controller->FightEndEvent.add(this, &Level::Lose);
+    Blue->controller->WinEndEvent.add(this, &Level::Win);
+    recordLevelEvent("setUp");
+}
+
+void Level::update() {
+    if (IsStart && !startSeen) {
+        startSeen = true;
+        recordLevelEvent("start");
+    }
+    if (IsOver || !IsStart) return;
+    GroupView* blue = Blue.get();
+    if (blue && blue->controller && !blue->controller->Data.IsFight) blue->Move();
+}
+
+void Level::RemoveMan(ManView* manView) {
+    if (GroupView* blue = Blue.get()) blue->RemoveMan(manView);
+}
+
+void Level::Win() {
+    if (IsOver) return;
+    IsOver = true;
+    recordLevelEvent("win");
+    if (Blue) Blue->WinHandler();
+    Success.raise();
+}
+
+void Level::Lose() {
+    if (IsOver) return;
+    IsOver = true;
+    recordLevelEvent("lose");
+    for (GroupView* red : RedCrowds()) red->WinHandler();
+    if (Boss) Boss->WinHandler();
+    Fail.raise();
+}

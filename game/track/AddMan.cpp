@@ -1,0 +1,44 @@
+#include "game/track/AddMan.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "engine/scene/SceneObject.h"
+#include "game/crowds/GroupController.h"
+#include "game/crowds/GroupView.h"
+#include "game/levels/Level.h"
+#include "game/levels/LevelTimeline.h"
+
+int AddMan::Wanted(int crowd) const {
+    if (addType == AddType::Add) return std::max(Count, 0);
+    const std::int64_t wanted = static_cast<std::int64_t>(crowd) * (static_cast<std::int64_t>(Multiple) - 1);
+    return static_cast<int>(std::clamp<std::int64_t>(wanted, 0, INT_MAX));
+}
+
+void AddMan::onTriggerEnter(bt::Collider& other) {
+    if (isAdd) return;
+    isAdd = true;
+    if (AddMan* twin = otherAddMan.get()) twin->isAdd = true;
+    bt::SceneObject* parent = object().parent();
+    Level* level = parent ? parent->getComponent<Level>() : nullptr;
+    GroupView* blue = level ? level->Blue.get() : nullptr;
+    int added = 0;
+    int wanted = 0;
+    if (blue && blue->controller) {
+        wanted = Wanted(static_cast<int>(blue->mans.size()));
+        added = static_cast<int>(blue->controller->AddMan(wanted).size());
+    }
+    bt::Data details = bt::Data::object();
+    details["gate"] = object().name();
+    details["asked"] = wanted;
+    details["added"] = added;
+    recordLevelEvent("gate", std::move(details));
+    HideWall();
+}
+
+void AddMan::HideWall() {
+    for (Wall* part : object().getComponentsInChildren<Wall>(false)) part->Hide();
+}
+
+void Wall::Hide() { object().setActive(false); }

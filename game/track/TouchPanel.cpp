@@ -1,0 +1,62 @@
+#include "game/track/TouchPanel.h"
+
+#include "engine/scene/Engine.h"
+#include "game/crowds/GroupController.h"
+#include "game/crowds/GroupView.h"
+#include "game/levels/Level.h"
+#include "game/levels/LevelManager.h"
+#include "game/ui/PanelsRes.h"
+
+namespace {
+
+constexpr int kRightWallLayer = 10;
+constexpr int kLeftWallLayer = 11;
+
+bool held(std::initializer_list<const char*> keys) {
+    const bt::InputQueue& input = bt::Engine::current().input();
+    for (const char* key : keys)
+        if (input.keyHeld(key)) return true;
+    return false;
+}
+
+} // namespace
+
+const PanelRes* TouchPanel::Name() const { return &PanelsRes::TouchPanel; }
+
+void TouchPanel::onOpen(const PanelArgs& list) { take(list); }
+
+void TouchPanel::onReflesh(const PanelArgs& list) { take(list); }
+
+void TouchPanel::take(const PanelArgs& list) {
+    blue = list.empty() ? bt::Ref<GroupView>() : bt::refCast<GroupView>(list.front());
+    IsStop = false;
+}
+
+void TouchPanel::HitWall(int layer) {
+    if (layer == kLeftWallLayer) IsHitLeftWall = true;
+    else if (layer == kRightWallLayer) IsHitRightWall = true;
+}
+
+void TouchPanel::Steer(float dx) {
+    LevelManager* manager = LevelManager::Instance.get();
+    const ::Level* level = manager ? manager->Level.get() : nullptr;
+    if (IsStop || !level || !level->IsStart) return;
+    if (dx > 0) {
+        IsHitLeftWall = false;
+        if (IsHitRightWall) return;
+    }
+    if (dx < 0) {
+        IsHitRightWall = false;
+        if (IsHitLeftWall) return;
+    }
+    GroupView* crowd = blue.get();
+    if (!crowd || !crowd->controller || crowd->controller->Data.IsFight) return;
+    crowd->Move(bt::Vec3(dx * 0.01f, 0, 0));
+}
+
+void TouchPanel::update() {
+    Panel::update();
+    const bool left = held({"Left", "A", "PadLeft"});
+    const bool right = held({"Right", "D", "PadRight"});
+    if (left != right) Steer(left ? -kKeyDragPixelsPerFrame : kKeyDragPixelsPerFrame);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The invisible full-screen panel over the level: horizontal drags move the blue crowd
+// sideways (0.01 m per pixel), side walls block drags towards them, and the finish freezes it.
+// Held keys (arrows, A/D, a game controller's d-pad or stick) steer through the same step as a
+// steady drag. It is also the canvas of the labels that follow 3D objects (count labels, the
+// boss's bar).
+#include "engine/core/Object.h"
+#include "game/ui/Panel.h"
+
+class GroupView;
+
+class TouchPanel : public Panel {
+public:
+    bool IsStop = false;
+    bt::Ref<GroupView> blue;
+    bool IsHitLeftWall = false;
+    bool IsHitRightWall = false;
+
+    // Screen pixels a held key steers per frame: about a finger's steady drag.
+    static constexpr float kKeyDragPixelsPerFrame = 8;
+
+    const PanelRes* Name() const override;
+    void onOpen(const PanelArgs& list) override;
+    void onReflesh(const PanelArgs& list) override;
+    void HitWall(int layer);
+    // The steering step for a horizontal movement of dx pixels.
+    void Steer(float dx);
+
+    bool handlesPointer() const override { return true; }
+    void onPointerDrag(const bt::PointerEvent& e) override { Steer(e.delta.x); }
+    void update() override;
+
+private:
+    void take(const PanelArgs& list);
+};
