@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace bt::test {
@@ -44,14 +49,17 @@ TEST_F(LayerSettingsTest, DamagedSettingsAreReportedAndEveryLayerMeets) {
     EXPECT_EQ(log, (std::vector<std::string>{"B enter A"}));
 }
 
-TEST_F(PhysicsTest, TheGameSettingsKeepEachCrowdToItself) {
-    // assets/project.json: fighters of one crowd never meet each other, but do meet the others.
-    EXPECT_FALSE(world->layers().meet(9, 9));
-    EXPECT_FALSE(world->layers().meet(8, 8));
-    EXPECT_FALSE(world->layers().meet(8, 12));
-    EXPECT_TRUE(world->layers().meet(9, 8));
-    EXPECT_TRUE(world->layers().meet(9, 12));
-    EXPECT_TRUE(world->layers().meet(9, 15));
+TEST_F(PhysicsTest, TheGameSettingsFollowTheLayerPlan) {
+    // assets/project.json (docs/physics.md): among the game's layers only the contacts that have a
+    // rule meet; crowds keep to themselves and static volumes never fire on each other.
+    const std::vector<int> used{0, 8, 9, 10, 11, 12, 14, 15, 16, 20, 21, 22, 23, 24};
+    const std::set<std::pair<int, int>> meeting{{8, 9},  {9, 10}, {9, 11}, {9, 12},  {9, 14},  {9, 16},
+                                                {9, 20}, {9, 21}, {9, 23}, {9, 24}, {15, 21}, {15, 22}};
+    for (int a : used)
+        for (int b : used) {
+            const bool expected = meeting.count({std::min(a, b), std::max(a, b)}) > 0;
+            EXPECT_EQ(world->layers().meet(a, b), expected) << "layers " << a << " and " << b;
+        }
 }
 
 } // namespace
