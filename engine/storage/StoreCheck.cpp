@@ -32,6 +32,14 @@ bool readPrefix(const fs::path& file, char* out, std::size_t size) {
     return in.read(out, static_cast<std::streamsize>(size)) && in.gcount() == static_cast<std::streamsize>(size);
 }
 
+// Reads up to `size` bytes; what the file does not have reads as zero.
+bool readPrefixPadded(const fs::path& file, char* out, std::size_t size) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    in.read(out, static_cast<std::streamsize>(size));
+    return true;
+}
+
 std::uint32_t word(const unsigned char* p, bool bigEndian) {
     if (bigEndian) return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
     return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
@@ -63,10 +71,11 @@ bool walHeaderIsSound(const fs::path& wal) {
 // The "-shm" index starts with two copies of a 48-byte header in the machine's byte order.
 // A copy is sound when it carries the version, is initialised and its checksum matches; a
 // zeroed copy is one SQLite has not written yet. A crash can leave one copy half written,
-// never both.
+// never both. SQLite cuts the file to a few zero bytes before it rebuilds the index, so a
+// short file is read as if zero-filled.
 bool indexHeaderIsSound(const fs::path& shm) {
     std::array<unsigned char, 96> h{};
-    if (!readPrefix(shm, reinterpret_cast<char*>(h.data()), h.size())) return false;
+    if (!readPrefixPadded(shm, reinterpret_cast<char*>(h.data()), h.size())) return false;
     const bool bigEndian = [] {
         const std::uint32_t one = 1;
         return *reinterpret_cast<const unsigned char*>(&one) == 0;
