@@ -57,6 +57,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
         return nullptr;
     }
     w->videoStarted_ = true;
+    // Game controllers steer too; without the subsystem the game simply has none.
+    w->controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
     int width = options.width;
     int height = options.height;
@@ -95,6 +97,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
+    if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); // closes the controllers opened
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -238,6 +241,9 @@ private:
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_F11) return;
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_IsGameController(e.cdevice.which)) SDL_GameControllerOpen(e.cdevice.which);
+            return;
         default: break;
         }
         if (paused()) return;

@@ -27,6 +27,32 @@ InputEvent WindowInput::pointer(InputEvent::Type type, const Vec2& at) {
     return e;
 }
 
+InputEvent WindowInput::key(const char* name, bool down) {
+    InputEvent k;
+    k.type = InputEvent::Type::Key;
+    k.key = name;
+    k.down = down;
+    return k;
+}
+
+std::optional<InputEvent> WindowInput::stick(int value) {
+    constexpr int kPress = 16384;  // half way
+    constexpr int kRelease = 8192; // a quarter
+    int side = stickSide_;
+    if (value <= -kPress) side = -1;
+    else if (value >= kPress) side = 1;
+    else if (value > -kRelease && value < kRelease) side = 0;
+    if (side == stickSide_) return std::nullopt;
+    // From one side straight to the other: let go first; the next motion presses the new side.
+    if (stickSide_ != 0) {
+        const char* held = stickSide_ < 0 ? "PadLeft" : "PadRight";
+        stickSide_ = 0;
+        return key(held, false);
+    }
+    stickSide_ = side;
+    return key(side < 0 ? "PadLeft" : "PadRight", true);
+}
+
 std::optional<InputEvent> WindowInput::translate(const SDL_Event& e) {
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -57,12 +83,18 @@ std::optional<InputEvent> WindowInput::translate(const SDL_Event& e) {
         if (e.key.repeat) return std::nullopt;
         const char* name = SDL_GetKeyName(e.key.keysym.sym);
         if (!name || !*name) return std::nullopt;
-        InputEvent k;
-        k.type = InputEvent::Type::Key;
-        k.key = name;
-        k.down = e.type == SDL_KEYDOWN;
-        return k;
+        return key(name, e.type == SDL_KEYDOWN);
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) return key("PadLeft", down);
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) return key("PadRight", down);
+        return std::nullopt;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) return std::nullopt;
+        return stick(e.caxis.value);
     default: return std::nullopt;
     }
 }

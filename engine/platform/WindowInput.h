@@ -3,6 +3,8 @@
 // events (Down, Move while pressed, Up) in drawable pixels, origin bottom-left, y up; only one
 // pointer is followed at a time, so a second finger (or the mouse during a touch) is ignored.
 // Keys become Key events named as SDL names them ("Left", "Right", "Space", "Escape", "A").
+// A game controller's d-pad and left stick become the keys "PadLeft" and "PadRight" (the stick
+// presses past half way and lets go below a quarter, so it does not flicker at the edge).
 #include <SDL.h>
 
 #include <cstdint>
@@ -28,11 +30,14 @@ private:
     Vec2 fromWindow(float x, float y) const;
     Vec2 fromTouch(float x, float y) const;
     InputEvent pointer(InputEvent::Type type, const Vec2& at);
+    static InputEvent key(const char* name, bool down);
+    std::optional<InputEvent> stick(int value);
 
     int windowWidth_ = 1, windowHeight_ = 1, drawableWidth_ = 1, drawableHeight_ = 1;
     Owner owner_ = Owner::None;
     SDL_FingerID finger_ = 0;
     Vec2 last_{0, 0};
+    int stickSide_ = 0; // -1 left, 0 centre, 1 right
 };
 
 } // namespace bt

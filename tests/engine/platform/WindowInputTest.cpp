@@ -96,5 +96,40 @@ TEST_F(WindowInputTest, KeysKeepTheirNamesAndIgnoreRepeats) {
     EXPECT_FALSE(space->down);
 }
 
+TEST_F(WindowInputTest, AControllersPadAndStickBecomeSteeringKeys) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+    auto pad = input.translate(e);
+    ASSERT_TRUE(pad);
+    EXPECT_EQ(pad->key, "PadLeft");
+    EXPECT_TRUE(pad->down);
+
+    // The stick: past half way presses, back under a quarter lets go, and a swing from one side
+    // to the other lets go before the other side is pressed.
+    struct Step {
+        int value;
+        const char* key; // nullptr: no event
+        bool down;
+    } steps[] = {
+        {10000, nullptr, false}, {20000, "PadRight", true}, {12000, nullptr, false}, {4000, "PadRight", false},
+        {-30000, "PadLeft", true}, {30000, "PadLeft", false}, {30000, "PadRight", true},
+    };
+    e = SDL_Event{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    for (const Step& s : steps) {
+        e.caxis.value = static_cast<Sint16>(s.value);
+        auto k = input.translate(e);
+        if (!s.key) {
+            EXPECT_FALSE(k) << s.value;
+            continue;
+        }
+        ASSERT_TRUE(k) << s.value;
+        EXPECT_EQ(k->key, s.key) << s.value;
+        EXPECT_EQ(k->down, s.down) << s.value;
+    }
+}
+
 } // namespace
 } // namespace bt
