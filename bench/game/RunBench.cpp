@@ -32,6 +32,7 @@
 #include "game/GameTypes.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
+#include "game/devices/AudioManager.h"
 #include "game/economy/Currency.h"
 #include "game/foundation/ConstVal.h"
 #include "game/levels/Level.h"
@@ -53,6 +54,9 @@ struct World {
         std::filesystem::create_directories(dataDir);
         bt::closeSettings();
         bt::setPersistentDataFolder(dataDir);
+        // Parsed templates point into the registry: forget them before registering again.
+        bt::templates().clear();
+        bt::resources().clearCache();
         bt::registerEngineTypes();
         registerGameTypes();
         bt::installHost(std::make_unique<bt::ScriptedHost>());
@@ -100,7 +104,9 @@ GroupView* addCrowd(World& w, const char* name, const char* avatar, int n, float
 
 // The camera, the tuning constants and a 40 x 200 m floor.
 void addStage(World& w) {
-    w.scene().createObject("Main Camera")->addComponent<bt::Camera>()->main = true;
+    auto* camera = w.scene().createObject("Main Camera")->addComponent<bt::Camera>();
+    camera->main = true;
+    AudioManager::Init(camera);
     w.scene().createObject("ConstVal")->addComponent<ConstVal>();
     bt::SceneObject* floor = w.scene().createObject("Floor");
     floor->transform().setPosition({0, 0, 80});

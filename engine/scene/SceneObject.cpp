@@ -107,6 +107,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
     const Vec3 worldPos = transform_.position();
     const Quat worldRot = transform_.rotation();
     const Vec3 worldScale = transform_.lossyScale();
+    const std::uint32_t versionBefore = transform_.version();
 
     auto& from = parent_ ? parent_->children_ : scene_.roots_;
     auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
@@ -131,7 +132,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
             transform_.localPosition_ = worldPos;
         }
     }
-    transform_.markDirty();
+    transform_.markReparented(versionBefore);
     if (inScene_) refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

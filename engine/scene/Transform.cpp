@@ -10,19 +10,27 @@ Transform* Transform::parent() const {
 }
 
 void Transform::markDirty() {
-    ++version_;
-    if (dirty_) {
-        // Invariant: below a dirty transform everything is dirty; versions still move.
-        for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_.markDirtyVersionOnly();
-        return;
-    }
-    dirty_ = true;
-    for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_.markDirty();
+    ++ownVersion_;
+    markWorldDirty();
 }
 
-void Transform::markDirtyVersionOnly() {
-    ++version_;
-    for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_.markDirtyVersionOnly();
+void Transform::markReparented(std::uint32_t versionBefore) {
+    ownVersion_ += versionBefore + 1;
+    markWorldDirty();
+}
+
+// Invariant: below a dirty transform everything is dirty (a world matrix is only ever worked out
+// after its parent's), so the walk stops at the first dirty one.
+void Transform::markWorldDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_.markWorldDirty();
+}
+
+std::uint32_t Transform::version() const {
+    std::uint32_t sum = 0;
+    for (const SceneObject* o = &owner_; o; o = o->parent()) sum += o->transform_.ownVersion_;
+    return sum;
 }
 
 void Transform::setLocalPosition(const Vec3& p) {

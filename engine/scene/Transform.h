@@ -57,14 +57,18 @@ public:
     Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
 
     // Changes whenever this object's world placement may have changed (its own or a parent's).
-    std::uint32_t version() const { return version_; }
+    // It is the sum of the own versions up the parent chain, so a move costs nothing per
+    // descendant and only ever makes the sums below it grow.
+    std::uint32_t version() const;
 
 private:
     friend class SceneObject;
     friend class Scene;
     friend class TemplateInstantiator;
     void markDirty();
-    void markDirtyVersionOnly();
+    // After a change of parent: the new sum of versions must exceed every sum seen before.
+    void markReparented(std::uint32_t versionBefore);
+    void markWorldDirty();
 
     SceneObject& owner_;
     Vec3 localPosition_{0, 0, 0};
@@ -72,7 +76,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_{1.0f};
     mutable bool dirty_ = true;
-    std::uint32_t version_ = 0;
+    std::uint32_t ownVersion_ = 0;
 };
 
 } // namespace bt
