@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/common/CommonTypes.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/foundation/FoundationTypes.h"
 #include "game/levels/LevelTypes.h"
@@ -7,6 +8,7 @@
 
 void registerGameTypes() {
     registerFoundationTypes();
+    registerCommonTypes();
     registerLevelTypes();
     registerEconomyTypes();
     registerPanelTypes();
