@@ -125,4 +125,45 @@ TEST_F(Bluetide, ARecordedSessionReplaysItsInput) {
     EXPECT_NE(bt::readFile(dir / "rec.jsonl")->find("\"frame\":4"), std::string::npos);
 }
 
+// The first level is won one second in by a clip of the fixture scene (the level's Success
+// would do the same), so the win panel opens at about frame 182.
+TEST_F(Bluetide, AWonLevelPaysThroughTheWinPanelAndBuildsTheNextOne) {
+    const struct {
+        const char* button;
+        const char* video;
+        int gold;
+        const char* level;
+        int payouts;
+    } cases[] = {
+        {"NoThanks", "success", 100, "Level2", 1},
+        {"Video", "success", 200, "Level2", 1}, // the pointer is on the right-hand 2X zone at frame 250
+        {"Video", "fail", 0, "Level1", 0},      // nothing paid, the panel waits
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir / "data");
+        write(dir / "in.jsonl", std::string("{\"frame\":250,\"type\":\"click\",\"target\":\"Main/UI/GoldRanPanel/Box/") +
+                                    c.button + "\"}\n");
+        const RunResult r = run(std::string("--resources ") + BLUETIDE_TEST_FIXTURES_DIR + "/app/win-at-once --headless --frames 600 --seed 7 --video " +
+                                c.video + " --input " + (dir / "in.jsonl").string() + " --report " + (dir / "r.json").string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const bt::Data report = readJson(dir / "r.json");
+        EXPECT_EQ(report.find("errors")->size(), 0u) << c.button << " " << c.video;
+        const bt::Data& progress = *report.find("progress");
+        EXPECT_EQ(progress.find("gold")->asInt(), c.gold) << c.button << " " << c.video;
+        EXPECT_EQ(progress.find("level")->asInt(), 1);
+        EXPECT_EQ(progress.find("realLevel")->asInt(), 1);
+        EXPECT_EQ(progress.find("levelObject")->asString(), c.level);
+        const bt::Data& payouts = *progress.find("payouts");
+        ASSERT_EQ(payouts.size(), static_cast<std::size_t>(c.payouts));
+        if (c.payouts) {
+            const bt::Data& p = payouts[0];
+            EXPECT_EQ(p.find("amount")->asInt(), c.gold);
+            EXPECT_EQ(p.find("amount")->asInt(), 100 * p.find("multiplier")->asInt());
+            EXPECT_EQ(p.find("goldBefore")->asInt(), 0);
+            EXPECT_EQ(p.find("goldAfter")->asInt(), c.gold);
+        }
+        EXPECT_EQ(progress.find("choices")->items()[0].find("frame")->asInt(), 250);
+    }
+}
+
 } // namespace
