@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/core/Data.h"
 #include "engine/core/Resources.h"
+#include "engine/ui/Sprite.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -164,6 +166,37 @@ TEST_F(Bluetide, AWonLevelPaysThroughTheWinPanelAndBuildsTheNextOne) {
         }
         EXPECT_EQ(progress.find("choices")->items()[0].find("frame")->asInt(), 250);
     }
+}
+
+// The gate label "+10" drawn: three white glyphs side by side, the row centred on the label.
+TEST_F(Bluetide, TheGateLabelsGlyphsAreDrawnCentredOnTheLabel) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (xvfb-run)";
+    const fs::path shot = dir / "glyphs.png";
+    const RunResult r = run(std::string("--resources ") + BLUETIDE_TEST_FIXTURES_DIR + "/app/glyphs --seed 1 --screenshot " +
+                            shot.string() + " --at-frame 5");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto png = bt::loadSpriteFile(shot, "glyphs");
+    ASSERT_TRUE(png);
+    // Columns with lit pixels, and their runs: one run per glyph.
+    std::vector<bool> lit(static_cast<std::size_t>(png->width), false);
+    long sumX = 0, count = 0;
+    for (int y = 0; y < png->height; ++y)
+        for (int x = 0; x < png->width; ++x) {
+            const std::uint8_t* p = &png->pixels[(static_cast<std::size_t>(y) * png->width + x) * 4];
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                lit[static_cast<std::size_t>(x)] = true;
+                sumX += x;
+                ++count;
+            }
+        }
+    ASSERT_GT(count, 500);
+    int runs = 0;
+    for (std::size_t x = 0; x < lit.size(); ++x) runs += lit[x] && (x == 0 || !lit[x - 1]);
+    EXPECT_EQ(runs, 3);
+    int first = 0, last = png->width - 1;
+    while (!lit[static_cast<std::size_t>(first)]) ++first;
+    while (!lit[static_cast<std::size_t>(last)]) --last;
+    EXPECT_NEAR((first + last) / 2.0, png->width / 2.0, png->width * 0.02);
 }
 
 } // namespace
