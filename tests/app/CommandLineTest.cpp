@@ -29,8 +29,10 @@ protected:
     void SetUp() override { dir = bt::test::makeTempDir("bluetide-app"); }
     void TearDown() override { fs::remove_all(dir); }
 
-    RunResult run(const std::string& args) {
-        const std::string command = std::string(BLUETIDE_BINARY) + " --data-dir " + (dir / "data").string() + " " + args + " 2>&1";
+    // `env` is put before the command ("NAME=value").
+    RunResult run(const std::string& args, const std::string& env = "") {
+        const std::string command = env + " " + std::string(BLUETIDE_BINARY) + " --data-dir " + (dir / "data").string() + " " +
+                                    args + " 2>&1";
         RunResult r;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return r;
@@ -173,7 +175,10 @@ TEST_F(Bluetide, TheGateLabelsGlyphsAreDrawnCentredOnTheLabel) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (xvfb-run)";
     const fs::path shot = dir / "glyphs.png";
     const RunResult r = run(std::string("--resources ") + BLUETIDE_TEST_FIXTURES_DIR + "/app/glyphs --seed 1 --screenshot " +
-                            shot.string() + " --at-frame 5");
+                            shot.string() + " --at-frame 5",
+                            // In sanitizer builds: SDL unloads the GL driver at exit, which leaves the driver's own
+                            // allocations nameless for the leak checker; this test is about pixels.
+                            "ASAN_OPTIONS=detect_leaks=0");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto png = bt::loadSpriteFile(shot, "glyphs");
     ASSERT_TRUE(png);
