@@ -147,7 +147,7 @@ TEST_F(Bluetide, AWonLevelPaysThroughTheWinPanelAndBuildsTheNextOne) {
         fs::remove_all(dir / "data");
         write(dir / "in.jsonl", std::string("{\"frame\":250,\"type\":\"click\",\"target\":\"Main/UI/GoldRanPanel/Box/") +
                                     c.button + "\"}\n");
-        const RunResult r = run(std::string("--resources ") + BLUETIDE_TEST_FIXTURES_DIR + "/app/win-at-once --headless --frames 600 --seed 7 --video " +
+        const RunResult r = run(std::string("--resources ") + BLUETIDE_TEST_FIXTURES_DIR + "/app/outcome-at-once --headless --frames 600 --seed 7 --video " +
                                 c.video + " --input " + (dir / "in.jsonl").string() + " --report " + (dir / "r.json").string());
         ASSERT_EQ(r.exitCode, 0) << r.output;
         const bt::Data report = readJson(dir / "r.json");
@@ -168,6 +168,33 @@ TEST_F(Bluetide, AWonLevelPaysThroughTheWinPanelAndBuildsTheNextOne) {
         }
         EXPECT_EQ(progress.find("choices")->items()[0].find("frame")->asInt(), 250);
     }
+}
+
+// The same scene with the first level lost one second in: retry builds it again.
+TEST_F(Bluetide, RetryAfterALostLevelBuildsItAgainAndKeepsTheCounters) {
+    write(dir / "in.jsonl", "{\"frame\":250,\"type\":\"click\",\"target\":\"Main/UI/FailPanel/Box/Retry\"}\n");
+    const std::string fixtures = BLUETIDE_TEST_FIXTURES_DIR;
+    const RunResult r = run("--resources " + fixtures + "/app/lost-instead --resources " + fixtures +
+                            "/app/outcome-at-once --headless --frames 300 --seed 7 --input " + (dir / "in.jsonl").string() +
+                            " --report " + (dir / "r.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const bt::Data report = readJson(dir / "r.json");
+    EXPECT_EQ(report.find("errors")->size(), 0u);
+    const bt::Data& progress = *report.find("progress");
+    EXPECT_EQ(progress.find("level")->asInt(), 0);
+    EXPECT_EQ(progress.find("realLevel")->asInt(), 0);
+    EXPECT_EQ(progress.find("gold")->asInt(), 0);
+    EXPECT_EQ(progress.find("levelObject")->asString(), "Level1");
+    const bt::Data& choices = *progress.find("choices");
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].find("choice")->asString(), "ResetLevel");
+    std::vector<std::string> analytics;
+    for (const bt::Data& e : report.find("analytics")->items()) analytics.push_back(e.asString());
+    EXPECT_EQ(analytics, std::vector<std::string>{"第1关失败"});
+    bool failShown = true;
+    for (const bt::Data& p : report.find("panels")->items())
+        if (p.find("url")->asString() == "panels/FailPanel") failShown = p.find("shown")->asBool();
+    EXPECT_FALSE(failShown);
 }
 
 // The gate label "+10" drawn: three white glyphs side by side, the row centred on the label.
