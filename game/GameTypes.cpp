@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/common/CommonTypes.h"
 #include "game/crowds/CrowdTypes.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/effects/EffectTypes.h"
@@ -11,6 +12,7 @@
 
 void registerGameTypes() {
     registerFoundationTypes();
+    registerCommonTypes();
     registerLevelTypes();
     registerEconomyTypes();
     registerPanelTypes();

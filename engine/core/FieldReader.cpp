@@ -2,6 +2,18 @@
 
 namespace bt {
 
+const char* valueKindName(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::Null: return "null";
+    case ValueKind::Bool: return "a boolean";
+    case ValueKind::Number: return "a number";
+    case ValueKind::String: return "a string";
+    case ValueKind::Array: return "an array";
+    case ValueKind::Object: return "an object";
+    }
+    return "something else";
+}
+
 bool parseHexColor(std::string_view text, Color& out) {
     if (text.size() != 7 && text.size() != 9) return false;
     if (text[0] != '#') return false;

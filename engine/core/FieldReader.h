@@ -2,19 +2,24 @@
 // Decoding of designer field values (from templates) into C++ members.
 //
 // A FieldReader stands on one value of a template; FieldCodec<T> knows how to turn it into a T.
-// Supported: int, float, bool, std::string, Vec2/3/4, Color, registered enums, std::vector and
-// std::array of those, Ref<SceneObject>, Ref<SomeComponent>, TemplateRef and AssetRef<T>.
+// Supported: int, float, bool, std::string, char16_t (a one-character string), Vec2/3/4, Color,
+// registered enums, records (plain structs that list their fields in RecordFields<T>),
+// std::vector and std::array of those, Ref<SceneObject>, Ref<SomeComponent>, TemplateRef and
+// AssetRef<T>.
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Utf8.h"
 
 namespace bt {
 
@@ -22,6 +27,8 @@ class SceneObject;
 class Component;
 
 enum class ValueKind { Null, Bool, Number, String, Array, Object };
+// "a string", "an object"... for error messages.
+const char* valueKindName(ValueKind kind);
 
 class FieldReader {
 public:
@@ -36,6 +43,10 @@ public:
     virtual std::size_t arraySize() = 0;
     virtual void enter(std::size_t index) = 0;
     virtual void leave() = 0;
+    // Records (JSON objects): the keys present in file order, then enterKey(key) ... leave()
+    // around each value read.
+    virtual std::vector<std::string> recordKeys() = 0;
+    virtual void enterKey(const std::string& key) = 0;
     // References; null for a JSON null. When only checking a template, these may return null.
     virtual SceneObject* readObject() = 0;
     virtual Component* readComponent(std::type_index type) = 0;
@@ -80,6 +91,17 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<std::string> {
     static void read(FieldReader& r, std::string& v) { v = r.readString(); }
+};
+
+// One character of text as a 16-bit unit, written as a string of that one character ("+").
+template <>
+struct FieldCodec<char16_t> {
+    static void read(FieldReader& r, char16_t& v) {
+        const std::string text = r.readString();
+        const std::u16string units = toUtf16(text);
+        if (units.size() != 1) r.fail("expected a single character, got \"" + text + "\"");
+        v = units[0];
+    }
 };
 
 namespace detail {
@@ -159,6 +181,67 @@ struct FieldCodec<std::array<T, N>> {
             FieldCodec<T>::read(r, v[i]);
             r.leave();
         }
+    }
+};
+
+// Records: a plain struct read from a JSON object by field name. A struct becomes one by
+// listing its fields:
+//
+//   struct Number3D { char16_t key = 0; TemplateRef Number; };
+//   template <> struct bt::RecordFields<Number3D> {
+//       static constexpr const char* name = "Number3D";
+//       static auto fields() { return std::tuple{bt::recordField("key", &Number3D::key),
+//                                                bt::recordField("Number", &Number3D::Number)}; }
+//   };
+//
+// Absent keys keep the struct's defaults; an unknown key is an error at that key, so a misspelt
+// one is caught when the template is read. Records nest, and std::vector<Number3D> is a table.
+template <class T>
+struct RecordFields {};
+
+template <class R, class M>
+struct RecordField {
+    const char* name;
+    M R::*member;
+};
+template <class R, class M>
+constexpr RecordField<R, M> recordField(const char* name, M R::*member) {
+    return {name, member};
+}
+
+template <class T>
+concept FieldRecord = requires {
+    { RecordFields<T>::name } -> std::convertible_to<const char*>;
+    RecordFields<T>::fields();
+};
+
+template <FieldRecord T>
+struct FieldCodec<T> {
+    static void read(FieldReader& r, T& v) {
+        const char* type = RecordFields<T>::name;
+        if (r.kind() != ValueKind::Object)
+            r.fail(std::string("expected a ") + type + " record (an object), got " + valueKindName(r.kind()));
+        const auto fields = RecordFields<T>::fields();
+        for (const std::string& key : r.recordKeys()) {
+            bool known = false;
+            std::apply([&](const auto&... f) { ((known = known || key == f.name), ...); }, fields);
+            if (known) continue;
+            std::string names;
+            std::apply([&](const auto&... f) { ((names += (names.empty() ? "" : ", ") + std::string(f.name)), ...); },
+                       fields);
+            r.enterKey(key);
+            r.fail("unknown key \"" + key + "\" of " + type + " (one of: " + names + ")");
+        }
+        const std::vector<std::string> present = r.recordKeys();
+        auto readOne = [&](const auto& f) {
+            bool found = false;
+            for (const std::string& key : present) found = found || key == f.name;
+            if (!found) return;
+            r.enterKey(f.name);
+            FieldCodec<std::remove_cvref_t<decltype(v.*(f.member))>>::read(r, v.*(f.member));
+            r.leave();
+        };
+        std::apply([&](const auto&... f) { (readOne(f), ...); }, fields);
     }
 };
 

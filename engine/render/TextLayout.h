@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/Alignment.h"
 #include "engine/ui/Rect.h"
 
@@ -28,9 +29,6 @@ struct TextBlock {
     int lineCount = 0;
     Vec2 size{0, 0}; // widest line and the lines' total height, pixels
 };
-
-// Decodes UTF-8; a malformed byte becomes U+FFFD.
-std::vector<char32_t> decodeUtf8(std::string_view text);
 
 // `fonts` is the chain, main font first; `pixelSize` the font size in screen pixels.
 TextBlock layoutText(std::string_view text, const std::vector<const FontFace*>& fonts, float pixelSize, const Rect& rect,

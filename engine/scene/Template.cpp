@@ -121,7 +121,7 @@ public:
     JsonFieldReader(const Json& value, const std::string& source, const std::string& pointer, const IdTable* ids,
                     Scope* scope)
         : source_(source), base_(pointer), ids_(ids), scope_(scope) {
-        stack_[0] = {&value, 0};
+        stack_[0] = {&value, 0, nullptr};
     }
 
     ValueKind kind() override {
@@ -174,7 +174,24 @@ public:
     void enter(std::size_t index) override {
         if (depth_ + 1 >= kMaxDepth) fail("values nest too deeply");
         const Json& j = cur();
-        stack_[++depth_] = {&j.at(index), index};
+        stack_[++depth_] = {&j.at(index), index, nullptr};
+    }
+    std::vector<std::string> recordKeys() override {
+        const Json& j = cur();
+        if (!j.is_object()) fail("expected an object, got " + jsonTypeName(j));
+        std::vector<std::string> keys;
+        keys.reserve(j.size());
+        for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+        return keys;
+    }
+    void enterKey(const std::string& key) override {
+        if (depth_ + 1 >= kMaxDepth) fail("values nest too deeply");
+        const Json& j = cur();
+        if (!j.is_object()) fail("expected an object, got " + jsonTypeName(j));
+        auto it = j.find(key);
+        if (it == j.end()) fail("no key \"" + key + "\"");
+        // The key string lives in the JSON value, which outlives this reader.
+        stack_[++depth_] = {&*it, 0, &it.key()};
     }
     void leave() override {
         if (depth_ > 0) --depth_;
@@ -244,12 +261,14 @@ private:
     static constexpr std::size_t kMaxDepth = 16;
     struct Frame {
         const Json* value;
-        std::size_t index; // position in the parent array
+        std::size_t index;      // position in the parent array
+        const std::string* key; // or the key in the parent object
     };
     const Json& cur() const { return *stack_[depth_].value; }
     std::string pointer() const {
         std::string p = base_;
-        for (std::size_t i = 1; i <= depth_; ++i) p += "/" + std::to_string(stack_[i].index);
+        for (std::size_t i = 1; i <= depth_; ++i)
+            p += "/" + (stack_[i].key ? escapePointer(*stack_[i].key) : std::to_string(stack_[i].index));
         return p;
     }
 

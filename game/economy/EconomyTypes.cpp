@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 
+#include "game/economy/CurrencyFlyAni.h"
 #include "game/economy/CurrencyShow.h"
 
 void registerEconomyTypes() {
@@ -9,4 +10,5 @@ void registerEconomyTypes() {
         .add<CurrencyShow, bt::Behaviour>("CurrencyShow")
         .field("TextGold", &CurrencyShow::TextGold)
         .field("TextDiamond", &CurrencyShow::TextDiamond);
+    bt::registry().add<CurrencyFlyAni, bt::Behaviour>("CurrencyFlyAni");
 }

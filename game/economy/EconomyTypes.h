@@ -1,3 +1,3 @@
 #pragma once
-// Registers the economy's behaviours (the balance display).
+// Registers the economy's behaviours (the balance display and the coin flight).
 void registerEconomyTypes();

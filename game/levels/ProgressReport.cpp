@@ -4,12 +4,45 @@
 
 #include "engine/core/Data.h"
 #include "engine/core/Report.h"
+#include "engine/scene/Engine.h"
 #include "game/foundation/SimpleStorage.h"
 #include "game/foundation/StorageKey.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
 
 namespace {
+
+std::vector<PayoutRecord>& payouts() {
+    static std::vector<PayoutRecord> list;
+    return list;
+}
+
+std::vector<ResultChoiceRecord>& choices() {
+    static std::vector<ResultChoiceRecord> list;
+    return list;
+}
+
+bt::Data payoutData(const PayoutRecord& p) {
+    bt::Data d = bt::Data::object();
+    d["frame"] = p.frame;
+    d["landedFrame"] = p.landedFrame;
+    d["amount"] = p.amount;
+    d["multiplier"] = p.multiplier;
+    d["paid"] = p.paid;
+    d["goldBefore"] = p.goldBefore;
+    d["goldAfter"] = p.goldAfter;
+    return d;
+}
+
+bt::Data choiceData(const ResultChoiceRecord& c) {
+    bt::Data d = bt::Data::object();
+    d["frame"] = c.frame;
+    d["panel"] = c.panel;
+    d["choice"] = c.choice;
+    if (c.panel == "GoldRanPanel") d["multiple"] = c.multiple;
+    if (c.ignored) d["ignored"] = true;
+    return d;
+}
 
 // Read when the report is written, not when the section is added.
 bt::Data progress() {
@@ -18,9 +51,28 @@ bt::Data progress() {
         d[*key] = storage::SimpleStorage::loadInt(*key);
     LevelManager* manager = LevelManager::Instance.get();
     d["levelObject"] = manager && manager->Level ? bt::Data(manager->Level->object().name()) : bt::Data();
+    bt::Data paid = bt::Data::array();
+    for (const PayoutRecord& p : payouts()) paid.push(payoutData(p));
+    d["payouts"] = paid;
+    bt::Data chosen = bt::Data::array();
+    for (const ResultChoiceRecord& c : choices()) chosen.push(choiceData(c));
+    d["choices"] = chosen;
     return d;
 }
 
 } // namespace
 
-void addProgressReport() { bt::report::addSection("progress", progress); }
+void addProgressReport() {
+    payouts().clear();
+    choices().clear();
+    bt::report::addSection("progress", progress);
+}
+
+void recordPayout(const PayoutRecord& payout) { payouts().push_back(payout); }
+
+void recordResultChoice(const std::string& panel, const std::string& choice, int multiple, bool ignored) {
+    choices().push_back(ResultChoiceRecord{bt::time::frameCount(), panel, choice, multiple, ignored});
+}
+
+const std::vector<PayoutRecord>& payoutRecords() { return payouts(); }
+const std::vector<ResultChoiceRecord>& resultChoiceRecords() { return choices(); }

@@ -2,7 +2,10 @@
 
 #include "engine/core/Registry.h"
 
+#include "game/ui/FailPanel.h"
 #include "game/ui/GamePanel.h"
+#include "game/ui/GoldEvent.h"
+#include "game/ui/GoldRanPanel.h"
 #include "game/ui/LevelInfoItem.h"
 #include "game/ui/LevelInfoPanel.h"
 #include "game/ui/Panel.h"
@@ -76,4 +79,29 @@ void registerPanelTypes() {
         .op("HideBtn", &SkinPanel::HideBtn)
         .op("Buy", &SkinPanel::Buy)
         .op("UseBall", &SkinPanel::UseBall);
+
+    r.add<GoldEvent, bt::Behaviour>("GoldEvent")
+        .field("anim", &GoldEvent::anim)
+        .field("point", &GoldEvent::point)
+        .field("multiple", &GoldEvent::multiple)
+        .field("gold", &GoldEvent::gold)
+        .field("Mult", &GoldEvent::Mult)
+        .field("goldBase", &GoldEvent::goldBase)
+        .op("Pause", &GoldEvent::Pause)
+        .op("Play", &GoldEvent::Play)
+        .op("Multiple2XL", &GoldEvent::Multiple2XL)
+        .op("Multiple3XL", &GoldEvent::Multiple3XL)
+        .op("Multiple4XL", &GoldEvent::Multiple4XL)
+        .op("Multiple5X", &GoldEvent::Multiple5X)
+        .op("Multiple4XR", &GoldEvent::Multiple4XR)
+        .op("Multiple3XR", &GoldEvent::Multiple3XR)
+        .op("Multiple2XR", &GoldEvent::Multiple2XR);
+    r.add<GoldRanPanel, Panel>("GoldRanPanel")
+        .field("goldObj", &GoldRanPanel::goldObj)
+        .field("point", &GoldRanPanel::point)
+        .field("goldEvent", &GoldRanPanel::goldEvent)
+        .op("NoThinks", &GoldRanPanel::NoThinks)
+        .op("Click", &GoldRanPanel::Click)
+        .op("NextLevel", &GoldRanPanel::NextLevel);
+    r.add<FailPanel, Panel>("FailPanel").op("ResetLevel", &FailPanel::ResetLevel);
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/core/Data.h"
 #include "engine/core/Resources.h"
+#include "engine/ui/Sprite.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -27,8 +29,10 @@ protected:
     void SetUp() override { dir = bt::test::makeTempDir("bluetide-app"); }
     void TearDown() override { fs::remove_all(dir); }
 
-    RunResult run(const std::string& args) {
-        const std::string command = std::string(BLUETIDE_BINARY) + " --data-dir " + (dir / "data").string() + " " + args + " 2>&1";
+    // `env` is put before the command ("NAME=value").
+    RunResult run(const std::string& args, const std::string& env = "") {
+        const std::string command = env + " " + std::string(BLUETIDE_BINARY) + " --data-dir " + (dir / "data").string() + " " +
+                                    args + " 2>&1";
         RunResult r;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return r;
@@ -123,6 +127,108 @@ TEST_F(Bluetide, ARecordedSessionReplaysItsInput) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(bt::readFile(dir / "rec.jsonl"), bt::readFile(dir / "rec2.jsonl"));
     EXPECT_NE(bt::readFile(dir / "rec.jsonl")->find("\"frame\":4"), std::string::npos);
+}
+
+// The first level is won one second in by a clip of the fixture scene (the level's Success
+// would do the same), so the win panel opens at about frame 182.
+TEST_F(Bluetide, AWonLevelPaysThroughTheWinPanelAndBuildsTheNextOne) {
+    const struct {
+        const char* button;
+        const char* video;
+        int gold;
+        const char* level;
+        int payouts;
+    } cases[] = {
+        {"NoThanks", "success", 100, "Level2", 1},
+        {"Video", "success", 200, "Level2", 1}, // the pointer is on the right-hand 2X zone at frame 250
+        {"Video", "fail", 0, "Level1", 0},      // nothing paid, the panel waits
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir / "data");
+        write(dir / "in.jsonl", std::string("{\"frame\":250,\"type\":\"click\",\"target\":\"Main/UI/GoldRanPanel/Box/") +
+                                    c.button + "\"}\n");
+        const RunResult r = run(std::string("--resources ") + BLUETIDE_TEST_FIXTURES_DIR + "/app/outcome-at-once --headless --frames 600 --seed 7 --video " +
+                                c.video + " --input " + (dir / "in.jsonl").string() + " --report " + (dir / "r.json").string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const bt::Data report = readJson(dir / "r.json");
+        EXPECT_EQ(report.find("errors")->size(), 0u) << c.button << " " << c.video;
+        const bt::Data& progress = *report.find("progress");
+        EXPECT_EQ(progress.find("gold")->asInt(), c.gold) << c.button << " " << c.video;
+        EXPECT_EQ(progress.find("level")->asInt(), 1);
+        EXPECT_EQ(progress.find("realLevel")->asInt(), 1);
+        EXPECT_EQ(progress.find("levelObject")->asString(), c.level);
+        const bt::Data& payouts = *progress.find("payouts");
+        ASSERT_EQ(payouts.size(), static_cast<std::size_t>(c.payouts));
+        if (c.payouts) {
+            const bt::Data& p = payouts[0];
+            EXPECT_EQ(p.find("amount")->asInt(), c.gold);
+            EXPECT_EQ(p.find("amount")->asInt(), 100 * p.find("multiplier")->asInt());
+            EXPECT_EQ(p.find("goldBefore")->asInt(), 0);
+            EXPECT_EQ(p.find("goldAfter")->asInt(), c.gold);
+        }
+        EXPECT_EQ(progress.find("choices")->items()[0].find("frame")->asInt(), 250);
+    }
+}
+
+// The same scene with the first level lost one second in: retry builds it again.
+TEST_F(Bluetide, RetryAfterALostLevelBuildsItAgainAndKeepsTheCounters) {
+    write(dir / "in.jsonl", "{\"frame\":250,\"type\":\"click\",\"target\":\"Main/UI/FailPanel/Box/Retry\"}\n");
+    const std::string fixtures = BLUETIDE_TEST_FIXTURES_DIR;
+    const RunResult r = run("--resources " + fixtures + "/app/lost-instead --resources " + fixtures +
+                            "/app/outcome-at-once --headless --frames 300 --seed 7 --input " + (dir / "in.jsonl").string() +
+                            " --report " + (dir / "r.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const bt::Data report = readJson(dir / "r.json");
+    EXPECT_EQ(report.find("errors")->size(), 0u);
+    const bt::Data& progress = *report.find("progress");
+    EXPECT_EQ(progress.find("level")->asInt(), 0);
+    EXPECT_EQ(progress.find("realLevel")->asInt(), 0);
+    EXPECT_EQ(progress.find("gold")->asInt(), 0);
+    EXPECT_EQ(progress.find("levelObject")->asString(), "Level1");
+    const bt::Data& choices = *progress.find("choices");
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].find("choice")->asString(), "ResetLevel");
+    std::vector<std::string> analytics;
+    for (const bt::Data& e : report.find("analytics")->items()) analytics.push_back(e.asString());
+    EXPECT_EQ(analytics, std::vector<std::string>{"第1关失败"});
+    bool failShown = true;
+    for (const bt::Data& p : report.find("panels")->items())
+        if (p.find("url")->asString() == "panels/FailPanel") failShown = p.find("shown")->asBool();
+    EXPECT_FALSE(failShown);
+}
+
+// The gate label "+10" drawn: three white glyphs side by side, the row centred on the label.
+TEST_F(Bluetide, TheGateLabelsGlyphsAreDrawnCentredOnTheLabel) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (xvfb-run)";
+    const fs::path shot = dir / "glyphs.png";
+    const RunResult r = run(std::string("--resources ") + BLUETIDE_TEST_FIXTURES_DIR + "/app/glyphs --seed 1 --screenshot " +
+                            shot.string() + " --at-frame 5",
+                            // In sanitizer builds: SDL unloads the GL driver at exit, which leaves the driver's own
+                            // allocations nameless for the leak checker; this test is about pixels.
+                            "ASAN_OPTIONS=detect_leaks=0");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto png = bt::loadSpriteFile(shot, "glyphs");
+    ASSERT_TRUE(png);
+    // Columns with lit pixels, and their runs: one run per glyph.
+    std::vector<bool> lit(static_cast<std::size_t>(png->width), false);
+    long sumX = 0, count = 0;
+    for (int y = 0; y < png->height; ++y)
+        for (int x = 0; x < png->width; ++x) {
+            const std::uint8_t* p = &png->pixels[(static_cast<std::size_t>(y) * png->width + x) * 4];
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                lit[static_cast<std::size_t>(x)] = true;
+                sumX += x;
+                ++count;
+            }
+        }
+    ASSERT_GT(count, 500);
+    int runs = 0;
+    for (std::size_t x = 0; x < lit.size(); ++x) runs += lit[x] && (x == 0 || !lit[x - 1]);
+    EXPECT_EQ(runs, 3);
+    int first = 0, last = png->width - 1;
+    while (!lit[static_cast<std::size_t>(first)]) ++first;
+    while (!lit[static_cast<std::size_t>(last)]) --last;
+    EXPECT_NEAR((first + last) / 2.0, png->width / 2.0, png->width * 0.02);
 }
 
 } // namespace

@@ -9,6 +9,27 @@ namespace {
 
 enum class ProbeMode { Slow, Fast };
 
+// A table row of the kind a glyph table or a drop table holds.
+struct ProbeRow {
+    char16_t key = 0;
+    TemplateRef Prefab;
+    int Weight = 1;
+    std::vector<int> Steps;
+};
+
+} // namespace
+
+template <>
+struct RecordFields<ProbeRow> {
+    static constexpr const char* name = "ProbeRow";
+    static auto fields() {
+        return std::tuple{recordField("key", &ProbeRow::key), recordField("Prefab", &ProbeRow::Prefab),
+                          recordField("Weight", &ProbeRow::Weight), recordField("Steps", &ProbeRow::Steps)};
+    }
+};
+
+namespace {
+
 struct Probe : Behaviour {
     int Count = 0;
     float Speed = 0;
@@ -21,6 +42,7 @@ struct Probe : Behaviour {
     Ref<SceneObject> Target;
     Ref<Probe> Peer;
     TemplateRef Prefab;
+    std::vector<ProbeRow> Rows;
     bool awokeWithFields = false;
     void awake() override { awokeWithFields = Count != 0 || Speed != 0; }
 };
@@ -42,7 +64,8 @@ protected:
             .field("Counts", &Probe::Counts)
             .field("Target", &Probe::Target)
             .field("Peer", &Probe::Peer)
-            .field("Prefab", &Probe::Prefab);
+            .field("Prefab", &Probe::Prefab)
+            .field("Rows", &Probe::Rows);
     }
     std::string errorOf(const std::string& json) {
         try {
@@ -121,6 +144,50 @@ TEST_F(Templates, BrokenTemplatesNameTheFileThePlaceAndTheFault) {
     };
     for (const auto& c : cases) {
         const std::string error = errorOf(c.json);
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error << "\nwanted: " << c.message;
+    }
+}
+
+TEST_F(Templates, ATableOfRecordsIsReadByKeyWithDefaultsForAbsentKeys) {
+    auto tpl = templates().parse(R"({"name":"A","components":[{"type":"Probe","fields":{"Rows":[
+        {"key":"+","Prefab":"scene/Gate","Weight":3,"Steps":[1,2]},
+        {"Prefab":"scene/Track","key":"中"},
+        {}
+    ]}}]})",
+                                 "rows.json");
+    SceneObject* o = instantiate(*tpl);
+    const auto& rows = o->getComponent<Probe>()->Rows;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].key, u'+');
+    EXPECT_EQ(rows[0].Prefab.path, "scene/Gate");
+    EXPECT_EQ(rows[0].Weight, 3);
+    EXPECT_EQ(rows[0].Steps, (std::vector<int>{1, 2}));
+    EXPECT_EQ(rows[1].key, u'中'); // one 16-bit unit from three UTF-8 bytes
+    EXPECT_EQ(rows[1].Weight, 1);
+    EXPECT_EQ(rows[2].key, 0);
+    EXPECT_TRUE(rows[2].Prefab.empty());
+}
+
+TEST_F(Templates, BrokenRecordsNameTheKeyInsideTheRow) {
+    const struct {
+        const char* rows;
+        const char* message;
+    } cases[] = {
+        {R"([{"key":"1","Weight":"heavy"}])", "broken.json: /components/0/fields/Rows/0/Weight: expected an integer, got a string"},
+        {R"([{"key":"1"},{"key":"12"}])", "broken.json: /components/0/fields/Rows/1/key: expected a single character, got \"12\""},
+        {R"([{"key":""}])", "/Rows/0/key: expected a single character, got \"\""},
+        {R"([{"key":"😀"}])", "/Rows/0/key: expected a single character"}, // two 16-bit units
+        {R"([{"key":"1","Prefab":"../x"}])", "/Rows/0/Prefab: refused path \"../x\""},
+        {R"([{"key":"1","Steps":[1,"two"]}])", "/components/0/fields/Rows/0/Steps/1: expected an integer"},
+        {R"([{"key":"1","Prefb":"scene/Gate"}])",
+         "/components/0/fields/Rows/0/Prefb: unknown key \"Prefb\" of ProbeRow (one of: key, Prefab, Weight, Steps)"},
+        {R"([["1","scene/Gate"]])", "/components/0/fields/Rows/0: expected a ProbeRow record (an object), got an array"},
+        {R"({"key":"1"})", "/components/0/fields/Rows: expected an array"},
+        {R"([{"a/b":1}])", "/Rows/0/a~1b: unknown key \"a/b\""},
+    };
+    for (const auto& c : cases) {
+        const std::string json = std::string(R"({"name":"A","components":[{"type":"Probe","fields":{"Rows":)") + c.rows + "}}]}";
+        const std::string error = errorOf(json);
         EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error << "\nwanted: " << c.message;
     }
 }

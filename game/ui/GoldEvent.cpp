@@ -1,0 +1,60 @@
+#include "game/ui/GoldEvent.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/animation/ClipPlayer.h"
+#include "game/levels/LevelManager.h"
+
+void GoldEvent::Multiple2XL(int) {
+    setActive(0);
+    setNum(2);
+}
+void GoldEvent::Multiple3XL(int) {
+    setActive(1);
+    setNum(3);
+}
+void GoldEvent::Multiple4XL(int) {
+    setActive(2);
+    setNum(4);
+}
+void GoldEvent::Multiple5X(int) {
+    setActive(3);
+    setNum(5);
+}
+void GoldEvent::Multiple4XR(int) {
+    setActive(4);
+    setNum(4);
+}
+void GoldEvent::Multiple3XR(int) {
+    setActive(5);
+    setNum(3);
+}
+void GoldEvent::Multiple2XR(int) {
+    setActive(6);
+    setNum(2);
+}
+
+void GoldEvent::Pause() {
+    if (auto* swing = getComponent<bt::ClipPlayer>()) swing->stop();
+    if (!anim || point < 0 || static_cast<std::size_t>(point) >= anim->childCount()) return;
+    if (auto* zone = anim->child(static_cast<std::size_t>(point))->getComponent<bt::ClipPlayer>()) zone->play();
+}
+
+void GoldEvent::Play() {
+    if (auto* swing = getComponent<bt::ClipPlayer>()) swing->play();
+}
+
+void GoldEvent::setNum(int m) {
+    multiple = m;
+    LevelManager* manager = LevelManager::Instance.get();
+    if (!manager) throw std::logic_error("GoldEvent: there is no LevelManager to give the base reward");
+    if (gold) gold->setText(std::to_string(m * manager->BaseRewardGold));
+    if (Mult) Mult->setText("Get X" + std::to_string(m) + "!");
+}
+
+void GoldEvent::setActive(int j) {
+    point = j;
+    if (!anim) return;
+    for (std::size_t i = 0; i < anim->childCount(); ++i) anim->child(i)->setActive(static_cast<int>(i) == j);
+}

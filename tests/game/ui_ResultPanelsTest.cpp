@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include "engine/animation/ClipPlayer.h"
+#include "engine/core/Report.h"
+#include "engine/platform/HostScripted.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "game/economy/CurrencyFlyAni.h"
+#include "game/foundation/SimpleStorage.h"
+#include "game/levels/Level.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/ProgressReport.h"
+#include "game/ui/GoldRanPanel.h"
+#include "game/ui/PanelsRes.h"
+#include "tests/game/ui_PanelFixture.h"
+
+namespace {
+
+using bt::log::Level;
+using storage::SimpleStorage;
+
+constexpr int kPanelDelayFrames = 121; // the result panel opens 2 seconds after the outcome
+constexpr int kFlightFrames = 110;     // 0.5 + 1 + 0.3 seconds of coin legs, and a little
+constexpr int kVideoFrames = 2;        // the scripted host answers a frame after the call
+constexpr int kRewardDelayFrames = 121;
+
+// The scene as start-up leaves it: the UI root with its panel manager, the coin flight's
+// carrier above it, the sound channels and the level manager with the real levels and panels.
+class ResultPanels : public game::test::PanelFixture {
+protected:
+    void SetUp() override {
+        PanelFixture::SetUp();
+        initAudio();
+        bt::SceneObject* flyUi = scene().createObject("FlyUI");
+        flyUi->addComponent<bt::Canvas>()->sortOrder = 1;
+        carrier = scene().createObject("CoinFly", flyUi);
+        carrier->addComponent<CurrencyFlyAni>();
+        managerObject = scene().createObject("LevelManager");
+    }
+    void start() {
+        manager = managerObject->addComponent<LevelManager>();
+        frames(1);
+    }
+    GoldRanPanel& win() {
+        manager->Level->Success.raise();
+        frames(kPanelDelayFrames);
+        auto* panel = PanelManager::GetPanel<GoldRanPanel>(PanelsRes::GoldRanPanel);
+        EXPECT_TRUE(panel && panel->object().activeSelf());
+        return *panel;
+    }
+    std::string levelName() const { return manager->Level ? manager->Level->object().name() : "none"; }
+    static bool shown(const PanelRes& res) {
+        bt::SceneObject* p = PanelManager::Instance->find(res);
+        return p && p->activeSelf();
+    }
+    static int gold() { return SimpleStorage::loadInt(StorageKey::gold); }
+    // Host methods called since `from`.
+    std::vector<std::string> callsSince(std::size_t from) const {
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < host->calls().size(); ++i) out.push_back(host->calls()[i].method);
+        return out;
+    }
+    std::size_t coinCount() const {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < carrier->childCount(); ++i) n += !carrier->child(i)->isBeingDestroyed();
+        return n;
+    }
+    std::vector<std::string> choices() const {
+        std::vector<std::string> out;
+        for (const auto& c : resultChoiceRecords())
+            out.push_back(c.panel + "." + c.choice + (c.ignored ? " (ignored)" : ""));
+        return out;
+    }
+
+    bt::SceneObject* carrier = nullptr;
+    bt::SceneObject* managerObject = nullptr;
+    LevelManager* manager = nullptr;
+};
+
+TEST_F(ResultPanels, NoThanksPaysTheBaseRewardThenBuildsTheNextLevel) {
+    start();
+    const std::size_t before = host->calls().size();
+    GoldRanPanel& panel = win();
+    EXPECT_EQ(callsSince(before), (std::vector<std::string>{"OnEvent", "ShowBannerAd", "ShowMrecAd"}));
+    EXPECT_EQ(sounding(), std::vector<std::string>{"audio/win"});
+    EXPECT_EQ(panel.goldEvent->multiple, 2); // the swing's first zone event
+
+    click("UI/GoldRanPanel/Box/NoThanks");
+    EXPECT_EQ(coinCount(), 20u);
+    click("UI/GoldRanPanel/Box/NoThanks");
+    click("UI/GoldRanPanel/Box/Video");
+    EXPECT_EQ(coinCount(), 20u) << "one flight only";
+    EXPECT_EQ(hostCallCount("ShowVideoAD"), 0);
+
+    const std::size_t flying = host->calls().size();
+    frames(kFlightFrames);
+    EXPECT_EQ(gold(), 100);
+    EXPECT_EQ(levelName(), "Level2");
+    EXPECT_EQ(SimpleStorage::loadInt(StorageKey::Level), 1);
+    EXPECT_EQ(SimpleStorage::loadInt(StorageKey::realLevel), 1);
+    EXPECT_FALSE(shown(PanelsRes::GoldRanPanel));
+    EXPECT_TRUE(shown(PanelsRes::GamePanel) && shown(PanelsRes::LevelInfoPanel));
+    EXPECT_EQ(textAt(*PanelManager::Instance->find(PanelsRes::GamePanel), "LevelBadge/Level"), "2");
+    EXPECT_EQ(callsSince(flying), (std::vector<std::string>{"ShowFullInterstitialAd", "HideMrecAd"}));
+
+    EXPECT_EQ(choices(), (std::vector<std::string>{"GoldRanPanel.NoThinks", "GoldRanPanel.NoThinks (ignored)",
+                                                   "GoldRanPanel.Click (ignored)"}));
+    ASSERT_EQ(payoutRecords().size(), 1u);
+    const PayoutRecord& p = payoutRecords()[0];
+    EXPECT_EQ(p.amount, 100);
+    EXPECT_EQ(p.multiplier, 1);
+    EXPECT_EQ(p.paid, 100);
+    EXPECT_EQ(p.goldBefore, 0);
+    EXPECT_EQ(p.goldAfter, 100);
+    EXPECT_EQ(p.landedFrame - p.frame, 107); // 108 frames, the press's own included
+
+    bt::Data progress;
+    for (auto& [name, value] : bt::report::collect())
+        if (name == "progress") progress = value;
+    const bt::Data& payouts = progress["payouts"];
+    const bt::Data& chosen = progress["choices"];
+    ASSERT_EQ(payouts.size(), 1u);
+    EXPECT_EQ(payouts[0].find("goldAfter")->asInt(), 100);
+    EXPECT_EQ(payouts[0].find("multiplier")->asInt(), 1);
+    ASSERT_EQ(chosen.size(), 3u);
+    EXPECT_EQ(chosen[2].find("choice")->asString(), "Click");
+    EXPECT_TRUE(chosen[2].find("ignored")->asBool());
+    EXPECT_EQ(chosen[0].find("frame")->asInt(), p.frame);
+}
+
+TEST_F(ResultPanels, AWatchedVideoPaysTheMultiplierShownAtThePressTwoSecondsLater) {
+    start();
+    GoldRanPanel& panel = win();
+    frames(40); // the pointer moves on along the zones
+    click("UI/GoldRanPanel/Box/Video");
+    const int m = panel.goldEvent->multiple;
+    EXPECT_GE(m, 2);
+    EXPECT_LE(m, 5);
+    EXPECT_FALSE(panel.goldEvent->getComponent<bt::ClipPlayer>()->isPlaying());
+    EXPECT_EQ(hostCallCount("ShowVideoAD"), 1);
+    frames(kRewardDelayFrames - 3); // the answer comes in the next frame, the reward 120 frames later
+    EXPECT_EQ(coinCount(), 0u) << "the reward waits 2 seconds after the video";
+    click("UI/GoldRanPanel/Box/NoThanks"); // ignored: the choice is made
+    frames(2);
+    EXPECT_EQ(coinCount(), 20u);
+    EXPECT_EQ(panel.goldEvent->multiple, m) << "the stopped bar keeps its zone";
+    const int interstitials = hostCallCount("ShowFullInterstitialAd");
+    frames(kFlightFrames);
+    EXPECT_EQ(gold(), 100 * m);
+    EXPECT_EQ(levelName(), "Level2");
+    EXPECT_EQ(hostCallCount("ShowFullInterstitialAd"), interstitials) << "no interstitial after a watched video";
+    ASSERT_EQ(payoutRecords().size(), 1u);
+    EXPECT_EQ(payoutRecords()[0].multiplier, m);
+    EXPECT_EQ(payoutRecords()[0].amount, 100 * m);
+    EXPECT_EQ(choices(), (std::vector<std::string>{"GoldRanPanel.Click", "GoldRanPanel.videoSucceeded",
+                                                   "GoldRanPanel.NoThinks (ignored)"}));
+}
+
+TEST_F(ResultPanels, AFailedVideoPaysNothingAndTheBarSweepsAgainForASecondTry) {
+    start();
+    GoldRanPanel& panel = win();
+    host->setVideoOutcome(bt::VideoOutcome::Fail);
+    frames(20);
+    click("UI/GoldRanPanel/Box/Video");
+    frames(kVideoFrames + kRewardDelayFrames + kFlightFrames);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(coinCount(), 0u);
+    EXPECT_TRUE(shown(PanelsRes::GoldRanPanel)) << "the panel waits for a choice";
+    EXPECT_TRUE(panel.goldEvent->getComponent<bt::ClipPlayer>()->isPlaying());
+
+    host->setVideoOutcome(bt::VideoOutcome::Success);
+    frames(37);
+    click("UI/GoldRanPanel/Box/Video");
+    const int m = panel.goldEvent->multiple;
+    frames(kVideoFrames + kRewardDelayFrames + kFlightFrames);
+    EXPECT_EQ(gold(), 100 * m);
+    EXPECT_EQ(levelName(), "Level2");
+    EXPECT_EQ(choices(), (std::vector<std::string>{"GoldRanPanel.Click", "GoldRanPanel.videoFailed",
+                                                   "GoldRanPanel.Click", "GoldRanPanel.videoSucceeded"}));
+}
+
+TEST_F(ResultPanels, ALaterShowingKeepsTheLastMultiplierUntilTheBarMoves) {
+    start();
+    GoldRanPanel& panel = win();
+    click("UI/GoldRanPanel/Box/NoThanks");
+    frames(kFlightFrames);
+    panel.goldEvent->multiple = 4; // where the bar stood
+    PanelManager::Open(PanelsRes::GoldRanPanel, {});
+    EXPECT_EQ(panel.goldEvent->multiple, 4);
+    frames(1);
+    EXPECT_EQ(panel.goldEvent->multiple, 2) << "the swing starts over at its first zone";
+    click("UI/GoldRanPanel/Box/NoThanks"); // the refresh lets the player choose again
+    frames(kFlightFrames);
+    EXPECT_EQ(gold(), 200);
+}
+
+TEST_F(ResultPanels, WithSoundEffectsOffTheJingleIsSilentAndTheMusicIsNotRestarted) {
+    start();
+    AudioManager::OnEffect(false);
+    AudioManager::bgmSource->stop();
+    win();
+    frames(240);
+    EXPECT_TRUE(sounding().empty());
+    EXPECT_FALSE(AudioManager::bgmSource->isPlaying());
+
+    AudioManager::OnEffect(true);
+    PanelManager::Open(PanelsRes::GoldRanPanel, {});
+    frames(240);
+    EXPECT_TRUE(AudioManager::bgmSource->isPlaying()) << "after the jingle, the music";
+}
+
+TEST_F(ResultPanels, AMissingNextLevelStillPaysTheGoldWon) {
+    SimpleStorage::save(StorageKey::Level, 2);
+    managerObject->addComponent<LevelManager>()->MaxLevel = 5; // "levels/Level4" does not exist
+    manager = LevelManager::Instance.get();
+    frames(1);
+    manager = LevelManager::Instance.get();
+    ASSERT_EQ(levelName(), "Level3");
+    win();
+    click("UI/GoldRanPanel/Box/NoThanks");
+    frames(kFlightFrames);
+    EXPECT_EQ(gold(), 100);
+    EXPECT_TRUE(logged(Level::Error, "加载预制体路径不存在：levels/Level4"));
+    ASSERT_EQ(payoutRecords().size(), 1u);
+    EXPECT_EQ(payoutRecords()[0].goldAfter, 100);
+}
+
+TEST_F(ResultPanels, WithoutTheCoinFlightTheGoldIsPaidAtOnce) {
+    start();
+    scene().destroy(carrier);
+    GoldRanPanel& panel = win();
+    (void)panel;
+    click("UI/GoldRanPanel/Box/NoThanks");
+    EXPECT_EQ(gold(), 100);
+    EXPECT_EQ(levelName(), "Level2");
+    EXPECT_TRUE(logged(Level::Error, "GoldRanPanel: there is no CurrencyFlyAni in the scene; the gold is paid at once"));
+}
+
+TEST_F(ResultPanels, RetryAfterALossBuildsTheSameLevelAgain) {
+    start();
+    bt::SceneObject* first = &manager->Level->object();
+    manager->Level->Fail.raise();
+    const std::size_t before = host->calls().size();
+    frames(kPanelDelayFrames);
+    EXPECT_TRUE(shown(PanelsRes::FailPanel));
+    EXPECT_EQ(callsSince(before), (std::vector<std::string>{"ShowMrecAd", "ShowBannerAd"}));
+    EXPECT_EQ(sounding(), std::vector<std::string>{"audio/lose"});
+
+    const std::size_t pressed = host->calls().size();
+    click("UI/FailPanel/Box/Retry");
+    EXPECT_EQ(callsSince(pressed), (std::vector<std::string>{"ShowFullInterstitialAd", "HideMrecAd"}));
+    EXPECT_EQ(sounding(), (std::vector<std::string>{"audio/lose", "audio/icon"}));
+    EXPECT_EQ(levelName(), "Level1");
+    EXPECT_NE(&manager->Level->object(), first);
+    EXPECT_FALSE(shown(PanelsRes::FailPanel));
+    EXPECT_TRUE(shown(PanelsRes::GamePanel));
+    EXPECT_EQ(SimpleStorage::loadInt(StorageKey::Level), 0);
+    EXPECT_EQ(SimpleStorage::loadInt(StorageKey::realLevel), 0);
+    EXPECT_EQ(choices(), std::vector<std::string>{"FailPanel.ResetLevel"});
+
+    // A second loss shows the same panel again through its refresh.
+    manager->Level->Fail.raise();
+    frames(kPanelDelayFrames);
+    EXPECT_TRUE(shown(PanelsRes::FailPanel));
+    EXPECT_EQ(hostCallCount("ShowMrecAd"), 2);
+}
+
+} // namespace
