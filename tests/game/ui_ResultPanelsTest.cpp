@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/foundation/ConstVal.h"
+
 #include "engine/animation/ClipPlayer.h"
 #include "engine/core/Report.h"
 #include "engine/platform/HostScripted.h"
@@ -35,6 +37,7 @@ protected:
         flyUi->addComponent<bt::Canvas>()->sortOrder = 1;
         carrier = scene().createObject("CoinFly", flyUi);
         carrier->addComponent<CurrencyFlyAni>();
+        scene().createObject("ConstVal")->addComponent<ConstVal>();
         managerObject = scene().createObject("LevelManager");
     }
     void start() {
@@ -82,7 +85,8 @@ TEST_F(ResultPanels, NoThanksPaysTheBaseRewardThenBuildsTheNextLevel) {
     const std::size_t before = host->calls().size();
     GoldRanPanel& panel = win();
     EXPECT_EQ(callsSince(before), (std::vector<std::string>{"OnEvent", "ShowBannerAd", "ShowMrecAd"}));
-    EXPECT_EQ(sounding(), std::vector<std::string>{"audio/win"});
+    // The level's music plays on under the jingle (only the finish pauses it).
+    EXPECT_EQ(sounding(), (std::vector<std::string>{"audio/BGM", "audio/win"}));
     EXPECT_EQ(panel.goldEvent->multiple, 2); // the swing's first zone event
 
     click("UI/GoldRanPanel/Box/NoThanks");
@@ -244,12 +248,13 @@ TEST_F(ResultPanels, RetryAfterALossBuildsTheSameLevelAgain) {
     frames(kPanelDelayFrames);
     EXPECT_TRUE(shown(PanelsRes::FailPanel));
     EXPECT_EQ(callsSince(before), (std::vector<std::string>{"ShowMrecAd", "ShowBannerAd"}));
-    EXPECT_EQ(sounding(), std::vector<std::string>{"audio/lose"});
+    EXPECT_EQ(sounding(), (std::vector<std::string>{"audio/BGM", "audio/lose"}));
 
     const std::size_t pressed = host->calls().size();
     click("UI/FailPanel/Box/Retry");
     EXPECT_EQ(callsSince(pressed), (std::vector<std::string>{"ShowFullInterstitialAd", "HideMrecAd"}));
-    EXPECT_EQ(sounding(), (std::vector<std::string>{"audio/lose", "audio/icon"}));
+    // The rebuilt level starts its music again.
+    EXPECT_EQ(sounding(), (std::vector<std::string>{"audio/lose", "audio/icon", "audio/BGM"}));
     EXPECT_EQ(levelName(), "Level1");
     EXPECT_NE(&manager->Level->object(), first);
     EXPECT_FALSE(shown(PanelsRes::FailPanel));
