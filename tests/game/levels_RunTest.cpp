@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
 #include "game/fighters/ManView.h"
 #include "tests/game/levels_RunFixture.h"
 
@@ -29,6 +30,34 @@ TEST_F(LevelRun, TheFinishLevelIsWonAfterGatesAndAFight) {
     EXPECT_FALSE(logged(Level::Error, ""));
     for (const auto& e : bt::log::captured())
         if (e.level >= Level::Warning) ADD_FAILURE() << e.message;
+}
+
+} // namespace
+
+namespace {
+
+// The steering panel covers the whole screen but lies under the other panels: a tap on the game
+// panel's start control reaches it, on the first level and on the next.
+TEST_F(LevelRun, TheStartControlTakesARealTapOnEveryLevel) {
+    for (int n : {1, 2}) {
+        if (n == 1) build(1);
+        else {
+            storage::SimpleStorage::save(StorageKey::Level, 1);
+            manager->Create();
+        }
+        frames(130); // the game panel shows its controls 2 s after it opens
+        bt::SceneObject* start = scene().find("UI/Game/Start");
+        ASSERT_NE(start, nullptr);
+        const bt::Vec2 at = start->getComponent<bt::RectTransform>()->screenRect().center();
+        for (auto type : {bt::InputEvent::Type::Down, bt::InputEvent::Type::Up}) {
+            bt::InputEvent e;
+            e.type = type;
+            e.position = at;
+            engine->input().push(e);
+        }
+        frames(1);
+        EXPECT_TRUE(level().IsStart) << "level " << n;
+    }
 }
 
 } // namespace
