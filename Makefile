@@ -1,5 +1,5 @@
 # Blue Tide: `make run` builds and starts the game, `make test` builds and runs every test.
-.PHONY: run test build deps bench clean
+.PHONY: run test build deps bench crash-test clean
 
 # CI turns warnings into errors.
 WERROR := $(if $(CI),ON,OFF)
@@ -31,6 +31,10 @@ test: build
 
 bench: build
 	build/default/bench/bluetide_bench
+
+# 1000 stored-settings writers killed with SIGKILL at random moments (make test runs 30).
+crash-test: build
+	build/default/tests/settings_crash_test --trials 1000 --writer build/default/tests/settings_crash_writer
 
 clean:
 	rm -rf build

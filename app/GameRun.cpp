@@ -18,6 +18,7 @@
 #include "engine/platform/Window.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Template.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/Settings.h"
 #include "game/GameTypes.h"
@@ -66,6 +67,16 @@ int runGame(const Options& options) {
 
     bt::setPersistentDataFolder(options.dataDir);
     const fs::path dataDir = bt::persistentDataFolder();
+    // Two copies on one data folder would mix their stored settings.
+    const bt::DataFolderLock folderLock(dataDir);
+    if (!folderLock.held()) {
+        std::cerr << "bluetide: " << folderLock.error() << "\n";
+        return 2;
+    }
+    // Closed while the folder is still locked: closing writes the last-good copy.
+    const struct SettingsCloser {
+        ~SettingsCloser() { bt::closeSettings(); }
+    } settingsCloser;
     bt::openLogFile();
 
     bt::EngineOptions eo;

@@ -86,14 +86,23 @@ fs::path setAside(const fs::path& file, std::string& error, const std::vector<st
         const fs::path target = file.parent_path() / name;
         std::error_code ec;
         if (fs::exists(fs::symlink_status(target, ec))) continue;
-        fs::rename(file, target, ec);
-        if (ec) {
-            error = "cannot move " + file.string() + " to " + target.string() + ": " + ec.message();
-            return {};
+        bool taken = false;
+        for (const std::string& suffix : companionSuffixes)
+            taken = taken || fs::exists(fs::symlink_status(withSuffix(target, suffix), ec));
+        if (taken) continue;
+        // A companion left without its file (a crash between two renames) still moves.
+        if (fs::exists(fs::symlink_status(file, ec))) {
+            fs::rename(file, target, ec);
+            if (ec) {
+                error = "cannot move " + file.string() + " to " + target.string() + ": " + ec.message();
+                return {};
+            }
         }
         for (const std::string& suffix : companionSuffixes) {
             const fs::path companion = withSuffix(file, suffix);
-            if (fs::exists(fs::symlink_status(companion, ec))) fs::rename(companion, withSuffix(target, suffix), ec);
+            if (!fs::exists(fs::symlink_status(companion, ec))) continue;
+            fs::rename(companion, withSuffix(target, suffix), ec);
+            if (ec) error = "cannot move " + companion.string() + ": " + ec.message();
         }
         syncFolder(file.parent_path());
         return target;

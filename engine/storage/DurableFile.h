@@ -18,7 +18,8 @@ bool syncFolder(const std::filesystem::path& folder);
 // Moves a damaged `file` aside within its folder as "<name>.damaged-YYYYMMDD-HHMMSS" (local
 // time; "-2", "-3"... when that name is taken) so nothing is lost and a fresh file can take
 // its place. Companion files that exist (`file` + suffix, e.g. an SQLite "-wal") move with it
-// and keep their suffix. Returns the new path, or an empty path (with `error` set) when the
+// and keep their suffix, also when `file` itself is gone. The files are renamed, never opened,
+// so they keep every byte. Returns the new path, or an empty path (with `error` set) when the
 // file cannot be moved.
 std::filesystem::path setAside(const std::filesystem::path& file, std::string& error,
                                const std::vector<std::string>& companionSuffixes = {});

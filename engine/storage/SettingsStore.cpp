@@ -1,14 +1,20 @@
 #include "engine/storage/SettingsStore.h"
 
 #include <cmath>
+#include <ctime>
+#include <sys/stat.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/storage/DurableFile.h"
+#include "engine/storage/StoreCheck.h"
+#include "engine/storage/StoreCopies.h"
 
 namespace bt {
 
 namespace fs = std::filesystem;
+namespace sql = settings_sql;
 
 // One prepared statement, reset after every use.
 class SettingsStore::Statement {
@@ -18,17 +24,10 @@ public:
     Statement& operator=(const Statement&) = delete;
     ~Statement() { sqlite3_finalize(stmt_); }
 
-    bool prepare(sqlite3* db, const char* sql) {
-        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) == SQLITE_OK;
+    bool prepare(sqlite3* db, const char* sqlText) {
+        return sqlite3_prepare_v3(db, sqlText, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) == SQLITE_OK;
     }
     sqlite3_stmt* get() const { return stmt_; }
-    void bindText(int index, std::string_view text) {
-        // A null pointer would bind SQL NULL; an empty text is still a text.
-        sqlite3_bind_text(stmt_, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
-    }
-    void bindInt(int index, int value) { sqlite3_bind_int64(stmt_, index, value); }
-    void bindDouble(int index, double value) { sqlite3_bind_double(stmt_, index, value); }
     int step() { return sqlite3_step(stmt_); }
     void reset() {
         sqlite3_reset(stmt_);
@@ -45,101 +44,204 @@ struct SettingsStore::Statements {
 
 namespace {
 
-// SQLite's own companions of a database file, moved aside together with it.
-const std::vector<std::string> kCompanions{"-wal", "-shm", "-journal"};
+fs::path withSuffix(fs::path file, const std::string& suffix) { return file.concat(suffix); }
 
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-// The first column of the first row of `sql` as text ("" when there is none).
-bool queryText(sqlite3* db, const char* sql, std::string& out) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        out = text ? text : "";
-    }
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+std::string modifiedTime(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return "at an unknown time";
+    std::tm local{};
+    localtime_r(&info.st_mtime, &local);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return std::string("written ") + text;
 }
 
-// Failures that say nothing about the file's content: leave the file where it is.
-bool isTransient(int code) {
+// The store cannot be written by this process: SQLite would open it read-only (or fail to
+// make its "-wal" beside it), so it is not opened for writing at all.
+bool writable(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
+    std::error_code ec;
+    for (const fs::path& part : {file, withSuffix(file, "-wal"), withSuffix(file, "-shm")})
+        if (fs::exists(part, ec) && ::access(part.c_str(), W_OK) != 0) return false;
+    return true;
+}
+
+bool isReadOnlyFailure(int code) {
     switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
     case SQLITE_READONLY:
-    case SQLITE_FULL:
-    case SQLITE_NOMEM:
     case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
         return true;
     default:
         return false;
     }
 }
 
-std::optional<SettingValue> columnValue(sqlite3_stmt* stmt, int column) {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER: return SettingValue(static_cast<int>(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT: return SettingValue(static_cast<float>(sqlite3_column_double(stmt, column)));
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        return SettingValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))));
-    }
-    default: return std::nullopt;
-    }
+// The last-good copy when it exists and is sound.
+std::optional<StoreCheck> soundLastGood(const fs::path& lastGood) {
+    StoreCheck check = checkStore(lastGood);
+    if (check.verdict != StoreCheck::Verdict::Healthy) return std::nullopt;
+    return check;
 }
 
 } // namespace
 
 SettingsStore::SettingsStore(fs::path file, JournalMode journal) : file_(std::move(file)), journal_(journal) {
-    std::string failure;
-    int code = SQLITE_OK;
-    if (open(file_, failure, code)) {
-        persistent_ = true;
-        return;
-    }
+    openFromDisk();
     std::error_code ec;
-    const bool present = fs::exists(fs::symlink_status(file_, ec));
-    if (present && !isTransient(code)) {
-        std::string moveError;
-        setAside_ = setAside(file_, moveError, kCompanions);
-        if (setAside_.empty()) {
-            log::error("stored settings file " + file_.string() + " is damaged (" + failure +
-                       ") and cannot be moved aside (" + moveError + "); settings are kept in memory for this run");
-        } else {
-            log::error("stored settings file " + file_.string() + " is damaged (" + failure + "); moved it to " +
-                       setAside_.string() + " and starting with empty settings");
-            if (open(file_, failure, code)) {
-                persistent_ = true;
-                return;
-            }
-            log::error("cannot create a fresh stored settings file " + file_.string() + " (" + failure +
-                       "); settings are kept in memory for this run");
-        }
-    } else {
-        log::error("cannot open the stored settings file " + file_.string() + " (" + failure +
-                   "); settings are kept in memory for this run");
-    }
-    if (!open(":memory:", failure, code)) log::error("cannot open an in-memory settings store: " + failure);
+    if (persistent_ && !fs::exists(lastGoodFile(), ec)) writeLastGood();
 }
 
-SettingsStore::~SettingsStore() { close(); }
+SettingsStore::~SettingsStore() {
+    if (lastGoodPending_) writeLastGood();
+    close();
+}
 
-void SettingsStore::close() {
+fs::path SettingsStore::lastGoodFile() const { return withSuffix(file_, ".last-good"); }
+
+void SettingsStore::close() const {
     statements_.reset();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
-bool SettingsStore::open(const fs::path& target, std::string& failure, int& code) {
+void SettingsStore::openFromDisk() const {
     close();
-    const bool inMemory = target == ":memory:";
+    persistent_ = readOnly_ = false;
     std::error_code ec;
-    if (!inMemory) fs::create_directories(target.parent_path(), ec);
-    const bool existed = inMemory || fs::exists(target, ec);
-    code = sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+    fs::create_directories(file_.parent_path(), ec);
+    const StoreCheck check = checkStore(file_);
+    std::string failure;
+    int code = SQLITE_OK;
+    switch (check.verdict) {
+    case StoreCheck::Verdict::Missing:
+    case StoreCheck::Verdict::Empty: {
+        // An empty file is what a crash leaves between creating a store and its first write;
+        // beside a last-good copy it is a store that lost its content.
+        const bool hasLastGood = fs::exists(lastGoodFile(), ec);
+        if (check.strayCompanions || (hasLastGood && check.verdict == StoreCheck::Verdict::Empty)) {
+            StoreCheck damaged = check;
+            damaged.verdict = StoreCheck::Verdict::Damaged;
+            damaged.problem = check.strayCompanions ? "its -wal, -shm or -journal file is left without it" : "the file is empty";
+            recover(damaged);
+            return;
+        }
+        if (hasLastGood) {
+            // A store gone from beside its last-good copy: a crash while a damaged one was
+            // replaced, or the player removed it. Either way the progress is in the copy.
+            if (auto lastGood = soundLastGood(lastGoodFile())) {
+                std::string error;
+                const fs::path restoring = withSuffix(file_, ".restoring");
+                if (writeStoreFile(restoring, lastGood->entries, error) && ::rename(restoring.c_str(), file_.c_str()) == 0) {
+                    syncFolder(file_.parent_path());
+                    restored_ = true;
+                    log::warning("stored settings file " + file_.string() + " is missing; started from the last-good copy " +
+                                 lastGoodFile().string() + " (" + modifiedTime(lastGoodFile()) + ")");
+                }
+            }
+        }
+        if (openLive(failure, code)) return;
+        log::error("cannot create the stored settings file " + file_.string() + " (" + failure +
+                   "); settings are kept in memory for this run");
+        openInMemory({});
+        return;
+    }
+    case StoreCheck::Verdict::Healthy:
+        if (openLive(failure, code)) return;
+        // Not damaged, only unusable for writing: read it and keep this run's changes in memory.
+        if (isReadOnlyFailure(code)) {
+            readOnly_ = true;
+            log::error("stored settings file " + file_.string() +
+                       " cannot be written (read-only); its values are shown, but changes made in this run will not be kept");
+        } else {
+            log::error("cannot open the stored settings file " + file_.string() + " (" + failure +
+                       "); settings are kept in memory for this run, starting from its values");
+        }
+        openInMemory(check.entries);
+        return;
+    case StoreCheck::Verdict::Unreadable:
+        log::error("cannot read the stored settings file " + file_.string() + " (" + check.problem +
+                   "); settings are kept in memory for this run");
+        openInMemory({});
+        return;
+    case StoreCheck::Verdict::Damaged:
+        recover(check);
+        return;
+    }
+}
+
+void SettingsStore::recover(const StoreCheck& check) const {
+    // The best sound values there are: the store's own when only its index is bad, else the
+    // last-good copy, else what the store held without its garbage log.
+    const SettingEntries* source = nullptr;
+    std::string outcome = "starting with empty settings";
+    std::optional<StoreCheck> lastGood;
+    bool fromLastGood = false;
+    if (check.onlyIndexDamaged) {
+        source = &check.entries;
+        outcome = "the store itself is sound and goes on with every value";
+    } else if ((lastGood = soundLastGood(lastGoodFile()))) {
+        source = &lastGood->entries;
+        fromLastGood = true;
+        outcome = "started from the last-good copy " + lastGoodFile().string() + " (" + modifiedTime(lastGoodFile()) + ")";
+    } else if (check.walDamaged && check.salvaged) {
+        source = &check.entries;
+        outcome = "started from what the store held without its log";
+    }
+
+    // The replacement is complete on the disk before the damaged files move, so a crash in
+    // between leaves either the damaged store or its replacement (or, for a moment, no store
+    // beside the last-good copy, which the next start restores from).
+    const fs::path restoring = withSuffix(file_, ".restoring");
+    std::string error;
+    const bool replacement = source && writeStoreFile(restoring, *source, error);
+    if (source && !replacement) outcome = "cannot write the replacement (" + error + "), so starting with empty settings";
+
+    std::string moveError;
+    const fs::path aside = setAside(file_, moveError, storeCompanions());
+    if (aside.empty()) {
+        std::error_code ec;
+        fs::remove(restoring, ec);
+        log::error("stored settings file " + file_.string() + " is damaged (" + check.problem +
+                   ") and cannot be moved aside (" + moveError + "); settings are kept in memory for this run");
+        openInMemory(source ? *source : SettingEntries{});
+        return;
+    }
+    setAside_ = aside;
+    if (replacement) {
+        if (::rename(restoring.c_str(), file_.c_str()) == 0) {
+            syncFolder(file_.parent_path());
+            restored_ = fromLastGood;
+        } else {
+            outcome = "cannot put the replacement in place, so starting with empty settings";
+        }
+    }
+    log::error("stored settings file " + file_.string() + " is damaged (" + check.problem + "); moved it to " +
+               aside.string() + " and " + outcome);
+    std::string failure;
+    int code = SQLITE_OK;
+    if (openLive(failure, code)) {
+        // The next last-good copy is of this store.
+        lastGoodPending_ = !fromLastGood;
+        return;
+    }
+    log::error("cannot create a fresh stored settings file " + file_.string() + " (" + failure +
+               "); settings are kept in memory for this run");
+    openInMemory(source ? *source : SettingEntries{});
+}
+
+bool SettingsStore::openLive(std::string& failure, int& code) const {
+    close();
+    if (!writable(file_)) {
+        code = SQLITE_READONLY;
+        failure = "not writable";
+        return false;
+    }
+    std::error_code ec;
+    const bool existed = fs::exists(file_, ec);
+    code = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](const std::string& step) {
         code = db_ ? sqlite3_extended_errcode(db_) : code;
         failure = step + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
@@ -147,50 +249,77 @@ bool SettingsStore::open(const fs::path& target, std::string& failure, int& code
         return false;
     };
     if (code != SQLITE_OK) return fail("open");
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        close();
+        code = SQLITE_READONLY;
+        failure = "opened read-only";
+        return false;
+    }
     // Another copy of the game may hold the file for a moment.
     sqlite3_busy_timeout(db_, 2000);
     sqlite3_extended_result_codes(db_, 1);
 
     std::string mode;
     const char* journalSql = journal_ == JournalMode::Wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
-    if (!queryText(db_, journalSql, mode)) return fail("journal mode");
-    if (!exec(db_, "PRAGMA synchronous=FULL")) return fail("synchronous mode");
-    if (!exec(db_, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)"))
-        return fail("settings table");
-    std::string check;
-    if (!queryText(db_, "PRAGMA quick_check", check)) return fail("integrity check");
-    if (check != "ok") {
-        // The check can list hundreds of problems; the first names the kind of damage.
-        const auto lineEnd = check.find('\n');
-        failure = "integrity check: " + check.substr(0, lineEnd) + (lineEnd == std::string::npos ? "" : " ...");
-        code = SQLITE_CORRUPT;
-        close();
-        return false;
-    }
-
-    statements_ = std::make_unique<Statements>();
-    if (!statements_->select.prepare(db_, "SELECT value FROM settings WHERE key = ?1") ||
-        !statements_->upsert.prepare(db_, "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                                          "ON CONFLICT (key) DO UPDATE SET value = excluded.value") ||
-        !statements_->remove.prepare(db_, "DELETE FROM settings WHERE key = ?1") ||
-        !statements_->removeAll.prepare(db_, "DELETE FROM settings") ||
-        !statements_->all.prepare(db_, "SELECT key, value FROM settings ORDER BY key"))
-        return fail("settings table layout");
+    if (!sql::queryText(db_, journalSql, mode)) return fail("journal mode");
+    if (!sql::exec(db_, "PRAGMA synchronous=FULL")) return fail("synchronous mode");
+    if (!sql::exec(db_, sql::kCreateTable)) return fail("settings table");
+    if (!prepare()) return fail("settings table layout");
     // A new file's name must be as durable as the first setting written into it.
-    if (!existed) syncFolder(target.parent_path());
+    if (!existed) syncFolder(file_.parent_path());
+    persistent_ = true;
     return true;
 }
 
+void SettingsStore::openInMemory(const SettingEntries& entries) const {
+    close();
+    persistent_ = false;
+    std::string error;
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK ||
+        !sql::exec(db_, sql::kCreateTable) || !sql::writeEntries(db_, entries, error) || !prepare()) {
+        log::error("cannot open an in-memory settings store: " + sql::lastError(db_));
+        close();
+    }
+}
+
+bool SettingsStore::prepare() const {
+    statements_ = std::make_unique<Statements>();
+    if (statements_->select.prepare(db_, sql::kSelect) && statements_->upsert.prepare(db_, sql::kUpsert) &&
+        statements_->remove.prepare(db_, sql::kRemove) && statements_->removeAll.prepare(db_, sql::kRemoveAll) &&
+        statements_->all.prepare(db_, sql::kSelectAll))
+        return true;
+    statements_.reset();
+    return false;
+}
+
+bool SettingsStore::recoverFromDamage(int code) const {
+    if (!persistent_ || !sql::isDamage(code)) return false;
+    // Whatever this run wrote is in the files being set aside; the last-good copy is the
+    // newest sound state.
+    close();
+    openFromDisk();
+    return statements_ != nullptr;
+}
+
 std::optional<SettingValue> SettingsStore::get(std::string_view key) const {
-    if (!statements_) return std::nullopt;
-    Statement& s = statements_->select;
-    s.bindText(1, key);
-    std::optional<SettingValue> value;
-    const int rc = s.step();
-    if (rc == SQLITE_ROW) value = columnValue(s.get(), 0);
-    else if (rc != SQLITE_DONE) reportFailure("read", key);
-    s.reset();
-    return value;
+    for (int attempt = 0; attempt < 2 && statements_; ++attempt) {
+        Statement& s = statements_->select;
+        sql::bindText(s.get(), 1, key);
+        std::optional<SettingValue> value;
+        const int rc = s.step();
+        if (rc == SQLITE_ROW) value = sql::columnValue(s.get(), 0);
+        const int code = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
+        if (code == SQLITE_OK) {
+            s.reset();
+            return value;
+        }
+        if (attempt == 0 && recoverFromDamage(code)) continue;
+        reportFailure("read", key);
+        s.reset();
+        break;
+    }
+    return std::nullopt;
 }
 
 int SettingsStore::getInt(std::string_view key) const {
@@ -211,42 +340,76 @@ std::string SettingsStore::getString(std::string_view key) const {
 bool SettingsStore::has(std::string_view key) const { return get(key).has_value(); }
 
 std::vector<std::pair<std::string, SettingValue>> SettingsStore::entries() const {
-    std::vector<std::pair<std::string, SettingValue>> out;
-    if (!statements_) return out;
-    Statement& s = statements_->all;
-    int rc;
-    while ((rc = s.step()) == SQLITE_ROW) {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
-        std::string keyText(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 0)));
-        if (auto value = columnValue(s.get(), 1)) out.emplace_back(std::move(keyText), std::move(*value));
+    SettingEntries out;
+    for (int attempt = 0; attempt < 2 && db_; ++attempt) {
+        std::string error;
+        if (sql::readEntries(db_, out, error)) return out;
+        if (attempt == 0 && recoverFromDamage(sqlite3_extended_errcode(db_))) continue;
+        reportFailure("list", "");
+        break;
     }
-    if (rc != SQLITE_DONE) reportFailure("list", "");
-    s.reset();
-    return out;
+    return {};
 }
 
-bool SettingsStore::write(Statement& statement, std::string_view what, std::string_view key) {
-    const int rc = statement.step();
-    statement.reset();
-    if (rc == SQLITE_DONE) return true;
+bool SettingsStore::write(Operation operation, std::string_view what, std::string_view key, const SettingValue* value) {
+    for (int attempt = 0; attempt < 2 && statements_; ++attempt) {
+        Statement& s = operation == Operation::Upsert   ? statements_->upsert
+                       : operation == Operation::Remove ? statements_->remove
+                                                        : statements_->removeAll;
+        if (operation != Operation::RemoveAll) sql::bindText(s.get(), 1, key);
+        if (value) sql::bindValue(s.get(), 2, *value);
+        const int rc = s.step();
+        const int code = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
+        if (code == SQLITE_OK) {
+            s.reset();
+            afterWrite();
+            return true;
+        }
+        s.reset();
+        if (attempt == 0 && recoverFromDamage(code)) continue;
+        writeFailed_ = true;
+        return reportFailure(what, key);
+    }
     writeFailed_ = true;
     return reportFailure(what, key);
+}
+
+void SettingsStore::afterWrite() {
+    if (!persistent_) return;
+    lastGoodPending_ = true;
+    if (std::chrono::steady_clock::now() - lastGoodWritten_ >= lastGoodInterval_) writeLastGood();
+}
+
+bool SettingsStore::writeLastGood() {
+    if (!persistent_ || !db_) return false;
+    std::string error;
+    bool damaged = false;
+    if (writeLastGoodCopy(db_, lastGoodFile(), error, damaged)) {
+        lastGoodPending_ = false;
+        lastGoodWritten_ = std::chrono::steady_clock::now();
+        return true;
+    }
+    lastGoodWritten_ = std::chrono::steady_clock::now(); // a failing disk is not retried on every write
+    if (damaged) {
+        // The copy came out damaged, so the store's own pages are: it is damaged now.
+        recoverFromDamage(SQLITE_CORRUPT);
+        return false;
+    }
+    log::error("stored settings: cannot write the last-good copy " + lastGoodFile().string() + ": " + error);
+    return false;
 }
 
 bool SettingsStore::reportFailure(std::string_view what, std::string_view key) const {
     std::string message = "stored settings: cannot " + std::string(what);
     if (!key.empty()) message += " \"" + std::string(key) + "\"";
-    message += " in " + file_.string() + ": " + (db_ ? sqlite3_errmsg(db_) : "the store is not open");
+    message += " in " + file_.string() + ": " + sql::lastError(db_);
     log::error(message);
     return false;
 }
 
 bool SettingsStore::set(std::string_view key, int value) {
-    if (!statements_) return reportFailure("write", key);
-    Statement& s = statements_->upsert;
-    s.bindText(1, key);
-    s.bindInt(2, value);
-    return write(s, "write", key);
+    const SettingValue v(value);
+    return write(Operation::Upsert, "write", key, &v);
 }
 
 bool SettingsStore::set(std::string_view key, float value) {
@@ -254,32 +417,18 @@ bool SettingsStore::set(std::string_view key, float value) {
         log::error("stored settings: refused to write \"" + std::string(key) + "\": the value is not a number");
         return false;
     }
-    if (!statements_) return reportFailure("write", key);
-    Statement& s = statements_->upsert;
-    s.bindText(1, key);
-    s.bindDouble(2, static_cast<double>(value));
-    return write(s, "write", key);
+    const SettingValue v(value);
+    return write(Operation::Upsert, "write", key, &v);
 }
 
 bool SettingsStore::set(std::string_view key, std::string_view value) {
-    if (!statements_) return reportFailure("write", key);
-    Statement& s = statements_->upsert;
-    s.bindText(1, key);
-    s.bindText(2, value);
-    return write(s, "write", key);
+    const SettingValue v{std::string(value)};
+    return write(Operation::Upsert, "write", key, &v);
 }
 
-bool SettingsStore::deleteKey(std::string_view key) {
-    if (!statements_) return reportFailure("delete", key);
-    Statement& s = statements_->remove;
-    s.bindText(1, key);
-    return write(s, "delete", key);
-}
+bool SettingsStore::deleteKey(std::string_view key) { return write(Operation::Remove, "delete", key, nullptr); }
 
-bool SettingsStore::deleteAll() {
-    if (!statements_) return reportFailure("delete every setting", "");
-    return write(statements_->removeAll, "delete every setting", "");
-}
+bool SettingsStore::deleteAll() { return write(Operation::RemoveAll, "delete every setting", "", nullptr); }
 
 bool SettingsStore::save() {
     // A store kept in memory has nothing on the disk to report.

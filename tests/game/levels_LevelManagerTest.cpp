@@ -69,7 +69,7 @@ TEST_F(Progression, AFreshInstallationBuildsTheFirstLevelAndOpensItsPanels) {
     EXPECT_EQ(LevelManager::Instance.get(), manager);
     EXPECT_EQ(levelName(), "Level1");
     EXPECT_EQ(&manager->Level->object(), managerObject->child(0));
-    // The level opens the steering panel after the game panel.
+    // The level's own first frame opens the steering panel.
     EXPECT_EQ(openedUrls(), (std::vector<std::string>{"panels/LevelInfoPanel", "panels/Game", "panels/Touch"}));
     EXPECT_TRUE(shown(PanelsRes::LevelInfoPanel) && shown(PanelsRes::GamePanel));
     EXPECT_EQ(SimpleStorage::loadInt(StorageKey::Level), 0);

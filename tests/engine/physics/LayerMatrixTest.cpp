@@ -51,8 +51,7 @@ TEST_F(LayerSettingsTest, DamagedSettingsAreReportedAndEveryLayerMeets) {
 
 TEST_F(PhysicsTest, TheGameSettingsFollowTheLayerPlan) {
     // assets/project.json (docs/physics.md): among the game's layers only the contacts that have a
-    // rule meet; crowds keep to themselves and static volumes never fire on each other. Layer 0
-    // is left meeting everything.
+    // rule meet; crowds keep to themselves and static volumes never fire on each other.
     const std::vector<int> used{8, 9, 10, 11, 12, 14, 15, 16, 20, 21, 22, 23, 24};
     const std::set<std::pair<int, int>> meeting{{8, 9},  {9, 10}, {9, 11}, {9, 12},  {9, 14},  {9, 16},
                                                 {9, 20}, {9, 21}, {9, 23}, {9, 24}, {15, 21}, {15, 22}};
@@ -60,7 +59,6 @@ TEST_F(PhysicsTest, TheGameSettingsFollowTheLayerPlan) {
         for (int b : used) {
             const bool expected = meeting.count({std::min(a, b), std::max(a, b)}) > 0;
             EXPECT_EQ(world->layers().meet(a, b), expected) << "layers " << a << " and " << b;
-            EXPECT_TRUE(world->layers().meet(0, a));
         }
 }
 

@@ -145,7 +145,8 @@ TEST_F(SettingsTypesTest, DeleteKeyAndDeleteAllLastAcrossReopen) {
     EXPECT_EQ(store.getInt("after"), 5);
 }
 
-// A file the store cannot use is set aside (kept, never deleted) and a fresh store works.
+// A file the store cannot use is set aside (kept, never deleted) and, without a last-good copy,
+// a fresh store works.
 using DamagedSettingsTest = StorageTest;
 
 TEST_F(DamagedSettingsTest, DamagedFilesAreSetAsideAndAFreshStoreStarts) {
@@ -161,6 +162,7 @@ TEST_F(DamagedSettingsTest, DamagedFilesAreSetAsideAndAFreshStoreStarts) {
                  SettingsStore store(f);
                  for (int i = 0; i < 300; ++i) store.set("key" + std::to_string(i), std::string(100, 'v'));
              }
+             fs::remove(fs::path(f).concat(".last-good")); // no copy to come back from: a fresh start
              fs::resize_file(f, fs::file_size(f) / 2);
          }},
         {"overwritten page",
@@ -169,6 +171,7 @@ TEST_F(DamagedSettingsTest, DamagedFilesAreSetAsideAndAFreshStoreStarts) {
                  SettingsStore store(f);
                  for (int i = 0; i < 300; ++i) store.set("key" + std::to_string(i), std::string(100, 'v'));
              }
+             fs::remove(fs::path(f).concat(".last-good")); // no copy to come back from: a fresh start
              std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
              io.seekp(4096 + 10);
              io << std::string(2000, '\xff');

@@ -23,6 +23,13 @@ protected:
         std::filesystem::remove_all(dir, ec);
     }
     static bool logged(log::Level level, const std::string& fragment) { return log::capturedContains(level, fragment); }
+    // The captured entries of `level` since the last log::clearCaptured().
+    static std::vector<std::string> capturedAt(log::Level level) {
+        std::vector<std::string> found;
+        for (const auto& entry : log::captured())
+            if (entry.level == level) found.push_back(entry.message);
+        return found;
+    }
     static void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << bytes;

@@ -1,0 +1,142 @@
+// The crowd controller on a set-up level: adding fighters, deaths, end events, fight mode.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Text.h"
+#include "game/crowds/GroupPositionController.h"
+#include "game/fighters/ManController.h"
+#include "game/fighters/ManView.h"
+#include "game/track/AddMan.h"
+#include "tests/game/levels_RunFixture.h"
+
+namespace {
+
+class Crowd : public game::test::RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        build(1);
+        frames(130); // the blue crowd (6 of 24 slots) and the red crowd are set up
+    }
+    int labelShows() const {
+        const bt::Text* t = blue().textCount->getComponentInChildren<bt::Text>(true);
+        return std::stoi(t->text);
+    }
+    int raised = 0;
+};
+
+TEST_F(Crowd, AddManFillsFreeSlotsInIdOrderAndDropsWhatDoesNotFit) {
+    ASSERT_EQ(blueController().Data.count, 6);
+    blue().mans[2]->Dead(); // frees slot 2
+    frames(1);
+    EXPECT_TRUE(blueController().Data.positions.at(2)->IsEmpty());
+    auto made = blueController().AddMan(100);
+    EXPECT_EQ(made.size(), 19u); // 24 slots, 5 living
+    EXPECT_FALSE(blueController().Data.positions.at(2)->IsEmpty());
+    EXPECT_EQ(blueController().Data.count, 24);
+    EXPECT_EQ(blue().mans.size(), 24u);
+    EXPECT_EQ(labelShows(), 24);
+    EXPECT_TRUE(blueController().AddMan(5).empty());
+
+    for (int n : {0, -4}) EXPECT_TRUE(blueController().AddMan(n).empty());
+    EXPECT_EQ(blueController().Data.count, 24);
+}
+
+TEST_F(Crowd, AGateAsksForTheRightNumber) {
+    struct Case {
+        AddMan::AddType type;
+        int count, multiple, crowd, wanted;
+    } cases[] = {
+        {AddMan::AddType::Multiple, 0, 3, 7, 14},
+        {AddMan::AddType::Multiple, 0, 0, 7, 0},
+        {AddMan::AddType::Multiple, 0, 1, 7, 0},
+        {AddMan::AddType::Add, -5, 0, 7, 0},
+        {AddMan::AddType::Add, 10, 0, 7, 10},
+        {AddMan::AddType::Multiple, 0, INT_MAX, 1000, INT_MAX}, // no overflow
+    };
+    for (const Case& c : cases) {
+        AddMan gate;
+        gate.addType = c.type;
+        gate.Count = c.count;
+        gate.Multiple = c.multiple;
+        EXPECT_EQ(gate.Wanted(c.crowd), c.wanted);
+    }
+}
+
+TEST_F(Crowd, TheCrowdEndsOnceAHundredMillisecondsAfterItsLastDeath) {
+    GroupView& red = *level().RedCrowds().front();
+    red.controller->FightEndEvent.add([this] { ++raised; });
+    const auto fighters = red.mans;
+    for (const auto& m : fighters) m->Dead();
+    EXPECT_TRUE(red.controller->Data.IsOver);
+    EXPECT_EQ(red.controller->Data.count, 0);
+    EXPECT_TRUE(red.textCount->isBeingDestroyed()); // the label goes with the last fighter
+    frames(5);
+    EXPECT_EQ(raised, 0);
+    frames(2);
+    EXPECT_EQ(raised, 1);
+    red.controller->Decrease();
+    frames(10);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(red.controller->Data.count, 0);
+}
+
+TEST_F(Crowd, TheFinishPathPausesTheMusicAndLogsTheWin) {
+    blueController().WinEndEvent.add([this] { ++raised; });
+    const auto fighters = blue().mans;
+    for (const auto& m : fighters) m->DeadEnd();
+    EXPECT_EQ(blueController().Data.count, 0);
+    EXPECT_FALSE(logged(bt::log::Level::Info, "========胜利事件发送========="));
+    frames(7);
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(logged(bt::log::Level::Info, "========胜利事件发送========="));
+    EXPECT_TRUE(level().IsOver);
+}
+
+TEST_F(Crowd, AFighterDiesOnce) {
+    ManView& man = *blue().mans[0];
+    man.Dead();
+    man.Dead();
+    man.controller->Dead();
+    EXPECT_EQ(blueController().Data.count, 5);
+    EXPECT_EQ(blue().mans.size(), 5u);
+}
+
+TEST_F(Crowd, FightModeEndsFiveHundredMillisecondsAfterTheEnemyEnds) {
+    GroupView& red = *level().RedCrowds().front();
+    blueController().FightCommond(&red);
+    EXPECT_TRUE(blueController().Data.IsFight);
+    EXPECT_TRUE(blue().mans[0]->controller->Data.IsFight);
+    blueController().FightCommond(nullptr); // already fighting: no new target
+    EXPECT_EQ(blue().mans[0]->FightGroupView.get(), &red);
+    blueController().FightEndHandler();
+    EXPECT_FALSE(blue().mans[0]->controller->Data.IsFight);
+    frames(29);
+    EXPECT_TRUE(blueController().Data.IsFight);
+    frames(2);
+    EXPECT_FALSE(blueController().Data.IsFight);
+}
+
+TEST_F(Crowd, AGateOnAnEmptyCrowdAddsNobody) {
+    const auto fighters = blue().mans;
+    for (const auto& m : fighters) m->Dead();
+    EXPECT_TRUE(blueController().AddMan(10).empty());
+    EXPECT_EQ(blueController().Data.count, 0);
+}
+
+TEST_F(Crowd, ReQueueLinesTheCrowdUpInRowsOfEight) {
+    blueController().AddMan(3);
+    ASSERT_EQ(blue().manObjects.size(), 9u);
+    for (auto& o : blue().manObjects) o->transform().setPosition({o->transform().position().x, 0, 20});
+    blue().ReQueue();
+    for (int i = 0; i < 8; ++i) {
+        const bt::Vec3 p = blue().manObjects[i]->transform().position();
+        EXPECT_NEAR(p.x, 0.7f * (i - 3.5f), 1e-4f);
+        EXPECT_NEAR(p.z, 20, 1e-4f);
+    }
+    EXPECT_TRUE(bt::approxEqual(blue().manObjects[8]->transform().position(), {-2.45f, 0, 19.3f}));
+}
+
+} // namespace
