@@ -232,3 +232,43 @@ TEST_F(Bluetide, TheGateLabelsGlyphsAreDrawnCentredOnTheLabel) {
 }
 
 } // namespace
+
+namespace {
+
+// The real levels played by input scripts from a fresh data folder: level 1 is won by a start
+// tap alone; after "no thanks" on the win panel level 2 is built, and a line to the left into its
+// spikes loses it. The stored counters move on the win only.
+TEST_F(Bluetide, ScriptedLinesWinLevelOneAndLoseLevelTwo) {
+    const std::string lines = std::string(BLUETIDE_TEST_FIXTURES_DIR) + "/app/lines/";
+    RunResult r = run("--headless --seed 3 --frames 3600 --input " + lines + "level1-start-only.jsonl --report " +
+                      (dir / "one.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    bt::Data one = readJson(dir / "one.json");
+    EXPECT_EQ(one["level"]["template"].asString(), "levels/Level1");
+    EXPECT_EQ(one["level"]["outcome"].asString(), "win");
+    int gates = 0;
+    for (const bt::Data& e : one["level"]["timeline"].items()) {
+        const bt::Data* type = e.find("event");
+        if (!type || type->asString() != "gate") continue;
+        ++gates;
+        const bt::Data& d = *e.find("details");
+        EXPECT_GT(d.find("asked")->asInt(), 0);
+        EXPECT_EQ(d.find("added")->asInt(), d.find("asked")->asInt()); // the crowd had the room
+    }
+    EXPECT_EQ(gates, 3);
+    EXPECT_EQ(one["progress"]["level"].asInt(), 1);
+    EXPECT_EQ(one["progress"]["realLevel"].asInt(), 1);
+
+    fs::remove_all(dir / "data");
+    r = run("--headless --seed 3 --frames 4000 --input " + lines + "level1-win-level2-into-spikes.jsonl --report " +
+            (dir / "two.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    bt::Data two = readJson(dir / "two.json");
+    EXPECT_EQ(two["level"]["template"].asString(), "levels/Level2");
+    EXPECT_EQ(two["level"]["outcome"].asString(), "lose");
+    EXPECT_EQ(two["progress"]["gold"].asInt(), 100);
+    EXPECT_EQ(two["progress"]["level"].asInt(), 1); // unchanged by the loss
+    EXPECT_EQ(two["progress"]["realLevel"].asInt(), 1);
+}
+
+} // namespace
