@@ -78,7 +78,11 @@ std::optional<std::vector<InputEvent>> parseInputScript(std::string_view text, s
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (auto problem = checkJsonText(line)) return bad(*problem);
+        if (auto problem = checkJsonText(line)) {
+            // One line of text: "line 1, column C" is column C of this script line.
+            error = "line " + std::to_string(lineNo) + problem->substr(problem->find(','));
+            return std::nullopt;
+        }
         nlohmann::json j;
         try {
             j = nlohmann::json::parse(line);
