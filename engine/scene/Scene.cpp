@@ -13,7 +13,9 @@ void Scene::logCallbackException(const char* what, const Component* where, const
         const TypeInfo* t = where->typeInfo();
         place += " of " + (t ? t->name() : std::string("a component")) + " on " + where->object().path();
     }
-    log::error(place + ": " + message);
+    lastFault_ = place + ": " + message;
+    ++faults_;
+    log::error(lastFault_);
 }
 
 

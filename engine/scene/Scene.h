@@ -73,6 +73,11 @@ public:
     // (waits, delayed calls and host answers name none). Templates use it to refuse cycles.
     static const Component* runningComponent() { return running_; }
     static void logCallbackException(const char* what, const Component* where, const char* message);
+    // Exceptions that reached a callback boundary since start-up, and the log text of the
+    // latest: part of the game stopped there (a level or panel that could not be built), which
+    // the player is shown.
+    static std::uint64_t faultCount() { return faults_; }
+    static const std::string& lastFault() { return lastFault_; }
 
 private:
     friend class SceneObject;
@@ -91,6 +96,8 @@ private:
     void tearDown(SceneObject& object);
 
     static inline const Component* running_ = nullptr;
+    static inline std::uint64_t faults_ = 0;
+    static inline std::string lastFault_;
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Behaviour*> startQueue_;

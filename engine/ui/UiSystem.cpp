@@ -166,7 +166,10 @@ void UiSystem::clickPath(const InputEvent& e) {
     SceneObject* target = engine_.scene().find(path);
     if (!target) {
         // A script line that names nothing is a bad line, found when it is due.
-        if (e.line > 0) engine_.input().refuse(e, "click: no object at \"" + path + "\"");
+        if (e.line > 0) {
+            engine_.input().refuse(e, "click: no object at \"" + path + "\"");
+            engine_.requestQuit(); // the run ends here and names the line
+        }
         log::error("input click: no object at \"" + path + "\"");
         return;
     }
