@@ -109,7 +109,7 @@ std::optional<std::vector<InputEvent>> parseInputScript(std::string_view text, s
             const auto v = j.find(key);
             if (v == j.end() || !v->is_number()) return false;
             const double d = v->get<double>();
-            if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return false;
+            if (!fitsFloat(d)) return false;
             out = static_cast<float>(d);
             return true;
         };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace bt {
 
@@ -69,5 +70,7 @@ std::optional<std::string> checkJsonText(std::string_view text) {
     }
     return std::nullopt;
 }
+
+bool fitsFloat(double v) { return std::isfinite(v) && std::abs(v) <= std::numeric_limits<float>::max(); }
 
 } // namespace bt

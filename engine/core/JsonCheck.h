@@ -18,4 +18,8 @@ inline constexpr int kMaxJsonDepth = 256;
 // parser's business.
 std::optional<std::string> checkJsonText(std::string_view text);
 
+// True when `v` is finite and within the range of a float: what a float field may take (a JSON
+// 1e39 is a fine double but infinity as a float).
+bool fitsFloat(double v);
+
 } // namespace bt

@@ -21,7 +21,7 @@ bool readColor(const nlohmann::json& j, Color& out) {
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return false;
         const double v = j[i].get<double>();
-        if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) return false;
+        if (!fitsFloat(v)) return false;
         ch[i] = static_cast<float>(v);
     }
     out = Color(ch[0], ch[1], ch[2], ch[3]);

@@ -106,12 +106,6 @@ std::string jsonTypeName(const Json& j) {
     }
 }
 
-// Numbers read into a float must be finite and within its range (1e39 would become infinity).
-bool fitsFloat(const Json& j) {
-    const double d = j.get<double>();
-    return std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max();
-}
-
 bool fitsInt(const Json& j) {
     if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
     if (j.is_number_integer()) {
@@ -168,7 +162,7 @@ public:
     float readFloat() override {
         const Json& j = cur();
         if (!j.is_number()) fail("expected a number, got " + jsonTypeName(j));
-        if (!fitsFloat(j)) fail("the number " + j.dump() + " is out of range for a float");
+        if (!fitsFloat(j.get<double>())) fail("the number " + j.dump() + " is out of range for a float");
         return j.get<float>();
     }
     bool readBool() override {
@@ -355,7 +349,7 @@ private:
         for (int i = 0; i < 3; ++i) {
             const Json& e = j[static_cast<std::size_t>(i)];
             if (!e.is_number()) fail(pointer + "/" + std::to_string(i), "expected a number");
-            if (!fitsFloat(e)) fail(pointer + "/" + std::to_string(i), "the number " + e.dump() + " is out of range for a float");
+            if (!fitsFloat(e.get<double>())) fail(pointer + "/" + std::to_string(i), "the number " + e.dump() + " is out of range for a float");
             v[i] = e.get<float>();
         }
         return v;

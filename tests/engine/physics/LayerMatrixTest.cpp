@@ -44,6 +44,25 @@ TEST_F(LayerSettingsTest, DamagedSettingsAreReportedAndEveryLayerMeets) {
     EXPECT_EQ(log, (std::vector<std::string>{"B enter A"}));
 }
 
+TEST_F(LayerSettingsTest, NumbersBeyondAFloatAreRefusedWithThePlace) {
+    const struct {
+        const char* folder;
+        const char* error;
+    } cases[] = {
+        // 1e39 became an infinite gravity without a word.
+        {"huge-gravity", "physics.gravity must be [x, y, z] of finite numbers"},
+        {"overflow", "project settings (project.json): line 2, column 31: the number -1e999 is too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TearDown();
+        useSettings(c.folder);
+        SetUp();
+        EXPECT_TRUE(logged(log::Level::Error, c.error));
+        EXPECT_EQ(world->gravity(), Vec3(0, -9.81f, 0));
+    }
+}
+
 TEST_F(PhysicsTest, TheGameSettingsKeepEachCrowdToItself) {
     // assets/project.json: fighters of one crowd never meet each other, but do meet the others.
     EXPECT_FALSE(world->layers().meet(9, 9));
