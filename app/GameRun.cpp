@@ -22,6 +22,7 @@
 #include "engine/storage/Folders.h"
 #include "engine/storage/Settings.h"
 #include "game/GameTypes.h"
+#include "game/ui/Language.h"
 
 namespace app {
 
@@ -96,6 +97,7 @@ int runGame(const Options& options) {
     if (options.headless) bt::installHost(std::make_unique<bt::ScriptedHost>(*bt::parseVideoOutcome(options.video)));
     else bt::installHost(std::make_unique<bt::DesktopHost>());
 
+    Language::CommandLine = options.language;
     engine.input().schedule(std::move(script));
     engine.input().setRecording(!options.recordFile.empty());
 

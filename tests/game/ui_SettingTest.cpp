@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "game/devices/AudioManager.h"
+#include "game/devices/Vibrate.h"
 #include "game/foundation/SimpleStorage.h"
 #include "game/ui/PanelsRes.h"
 #include "game/ui/Setting.h"
@@ -98,11 +101,22 @@ TEST_F(SettingTest, EffectSwitchLeavesPlayingSoundsAndGovernsLaterOnes) {
     EXPECT_EQ(done, 1); // the effect played before the switch completed; the later one never played
 }
 
-TEST_F(SettingTest, VibrationSwitchOnlyFlipsItsImages) {
+// The vibration switch drives Vibrate's stored switch: aligned at creation without a write,
+// stored at every tap, and a rumble asked for while it is off never reaches the host.
+TEST_F(SettingTest, VibrationSwitchFollowsAndStoresTheVibrationSetting) {
+    SimpleStorage::save("vibrateKey", 2);
     Setting* panel = open();
-    click(shockSwitch);
     EXPECT_STREQ(shown(*panel->Shock), "off");
-    EXPECT_EQ(SimpleStorage::loadInt("vibrateKey"), 0);
+    EXPECT_EQ(SimpleStorage::loadInt("vibrateKey"), 2);
+    click(shockSwitch);
+    EXPECT_STREQ(shown(*panel->Shock), "on");
+    EXPECT_EQ(SimpleStorage::loadInt("vibrateKey"), 1);
+    EXPECT_TRUE(Vibrate::OnVibrate());
+    click(shockSwitch);
+    EXPECT_EQ(SimpleStorage::loadInt("vibrateKey"), 2);
+    Vibrate::Play(50);
+    const auto calls = hostCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Vibrate.Vibrate.Play"), 0);
     EXPECT_EQ(SimpleStorage::loadInt("bgmkey"), 0);
     EXPECT_EQ(SimpleStorage::loadInt("effectKey"), 0);
 }
