@@ -7,6 +7,7 @@
 #include "game/devices/Vibrate.h"
 #include "game/foundation/SimpleStorage.h"
 #include "game/ui/PanelsRes.h"
+#include "engine/platform/Display.h"
 #include "game/ui/Setting.h"
 #include "tests/game/ui_PanelFixture.h"
 
@@ -135,6 +136,38 @@ TEST_F(SettingTest, BannerAtFirstOpeningOnlyAndSwitchesKeptBetweenShowings) {
     PanelManager::Close(PanelsRes::SetPanel);
     open();
     EXPECT_STREQ(shown(*panel->Music), "on");
+}
+
+// A window's full screen as the settings panel sees it; requests are recorded.
+struct FakeDisplay : bt::DisplayControl {
+    bool on = false;
+    std::vector<bool> asked;
+    bool fullscreen() const override { return on; }
+    void setFullscreen(bool value) override {
+        asked.push_back(value);
+        on = value;
+    }
+};
+
+TEST_F(SettingTest, FullScreenRowOnlyWithAWindowAndTheSwitchFollowsIt) {
+    Setting* panel = open();
+    EXPECT_FALSE(panel->FullscreenRow->activeSelf()); // headless: nothing to switch
+    PanelManager::Close(PanelsRes::SetPanel);
+
+    FakeDisplay display;
+    bt::display::install(&display);
+    open();
+    EXPECT_TRUE(panel->FullscreenRow->activeSelf());
+    EXPECT_STREQ(shown(*panel->Fullscreen), "off");
+    click("UI/Setting/Box/Fullscreen/Switch");
+    EXPECT_EQ(display.asked, std::vector<bool>{true});
+    // F11 turned it back behind the panel's back: the next showing follows without asking.
+    display.on = false;
+    PanelManager::Close(PanelsRes::SetPanel);
+    open();
+    EXPECT_STREQ(shown(*panel->Fullscreen), "off");
+    EXPECT_EQ(display.asked, std::vector<bool>{true});
+    bt::display::install(nullptr);
 }
 
 } // namespace
