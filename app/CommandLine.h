@@ -26,6 +26,7 @@ struct Options {
     std::string screenshotFile;
     std::int64_t screenshotFrame = 60;
     std::string video = "success"; // the scripted host's answer to rewarded videos
+    std::string language;          // --lang: the panels' language for this run (empty: stored or system's)
 };
 
 // Parses argv. On --help or --version prints and sets `exitCode` to 0; on a wrong option (a
