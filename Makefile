@@ -1,5 +1,5 @@
 # Blue Tide: `make run` builds and starts the game, `make test` builds and runs every test.
-.PHONY: run test build deps bench crash-test clean
+.PHONY: run test build deps bench crash-test install monkey clean
 
 # CI turns warnings into errors.
 WERROR := $(if $(CI),ON,OFF)
@@ -35,6 +35,16 @@ bench: build
 # 1000 stored-settings writers killed with SIGKILL at random moments (make test runs 30).
 crash-test: build
 	build/default/tests/settings_crash_test --trials 1000 --writer build/default/tests/settings_crash_writer
+
+# Installs the game, its assets, desktop entry and icon under PREFIX (README: Install).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build/default --prefix $(PREFIX)
+
+# Random clicks, drags and keys over every panel for 30000 frames with a fresh seed (make test
+# runs 3000 frames with a fixed one).
+monkey: build
+	build/default/tests/bluetide_monkey --game build/default/bluetide --frames 30000 --seed random
 
 clean:
 	rm -rf build

@@ -1,11 +1,11 @@
 #include "app/GameRun.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <fstream>
 #include <iostream>
 
+#include "app/BuiltInAssets.h"
 #include "app/RunReport.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -30,18 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMainScene = "scene/Main";
-
-// The built-in assets: beside the executable when installed, else the source tree's.
-fs::path builtInAssets() {
-    if (const char* env = std::getenv("BLUETIDE_ASSETS")) return env;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path beside = exe.parent_path() / "assets";
-        if (fs::is_directory(beside / "scene", ec)) return beside;
-    }
-    return BLUETIDE_ASSETS_DIR;
-}
 
 std::optional<std::vector<bt::InputEvent>> loadInputScript(const std::string& file) {
     auto text = bt::readFile(file);
