@@ -41,10 +41,12 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install build/default --prefix $(PREFIX)
 
-# Random clicks, drags and keys over every panel for 30000 frames with a fresh seed (make test
-# runs 3000 frames with a fixed one).
+# Random clicks, drags and keys over every panel for 60000 frames with a fresh seed (make test
+# runs 6000 frames with a fixed one).
 monkey: build
-	build/default/tests/bluetide_monkey --game build/default/bluetide --frames 30000 --seed random
+	build/default/tests/bluetide_monkey --game build/default/bluetide --frames 60000 --seed random
+	$(WITH_DISPLAY) build/default/tests/bluetide_monkey --game build/default/bluetide --frames 3600 --seed random \
+	  --window --no-play --resources tests/fixtures/app/outcome-at-once
 
 clean:
 	rm -rf build

@@ -5,6 +5,7 @@
 #include "game/devices/AndroidHandle.h"
 #include "game/devices/AudioManager.h"
 #include "game/economy/Currency.h"
+#include "game/economy/CurrencyLedger.h"
 #include "game/foundation/StorageKey.h"
 #include "game/ui/PanelManager.h"
 
@@ -18,6 +19,7 @@ void Login::awake() {
     AudioManager::Init(bt::Camera::mainCamera());
     Currency::AddCurrency(StorageKey::gold);
     Currency::AddCurrency(StorageKey::diamond);
+    CurrencyLedger::addReport();
     bt::Engine::current().clock().setTargetFrameRate(kFrameRate);
     AndroidHandle::ShowBannerAd();
 }
