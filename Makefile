@@ -42,7 +42,7 @@ install: build
 	cmake --install build/default --prefix $(PREFIX)
 
 # Random clicks, drags and keys over every panel for 60000 frames with a fresh seed (make test
-# runs 6000 frames with a fixed one).
+# runs 6000 frames with fixed ones), and 3600 in a window for the host's overlays.
 monkey: build
 	build/default/tests/bluetide_monkey --game build/default/bluetide --frames 60000 --seed random
 	$(WITH_DISPLAY) build/default/tests/bluetide_monkey --game build/default/bluetide --frames 3600 --seed random \
