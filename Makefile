@@ -18,7 +18,7 @@ run: build
 ifeq ($(HAS_DISPLAY),)
 	@echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset), so no window can open."
 	@echo "Run the game headless instead, for example:"
-	@echo "  build/default/bluetide --headless --frames 600 --autoplay --report report.json"
+	@echo "  build/default/bluetide --headless --frames 600 --report report.json"
 else
 	build/default/bluetide
 endif
