@@ -1,5 +1,5 @@
 # Blue Tide: `make run` builds and starts the game, `make test` builds and runs every test.
-.PHONY: run test build deps bench crash-test fuzz clean
+.PHONY: run test build deps bench crash-test fuzz install monkey clean
 
 # CI turns warnings into errors.
 WERROR := $(if $(CI),ON,OFF)
@@ -18,7 +18,7 @@ run: build
 ifeq ($(HAS_DISPLAY),)
 	@echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset), so no window can open."
 	@echo "Run the game headless instead, for example:"
-	@echo "  build/default/bluetide --headless --frames 600 --autoplay --report report.json"
+	@echo "  build/default/bluetide --headless --frames 600 --report report.json"
 else
 	build/default/bluetide
 endif
@@ -45,6 +45,18 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz
+
+# Installs the game, its assets, desktop entry and icon under PREFIX (README: Install).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build/default --prefix $(PREFIX)
+
+# Random clicks, drags and keys over every panel for 60000 frames with a fresh seed (make test
+# runs 6000 frames with fixed ones), and 3600 in a window for the host's overlays.
+monkey: build
+	build/default/tests/bluetide_monkey --game build/default/bluetide --frames 60000 --seed random
+	$(WITH_DISPLAY) build/default/tests/bluetide_monkey --game build/default/bluetide --frames 3600 --seed random \
+	  --window --no-play --resources tests/fixtures/app/outcome-at-once
 
 clean:
 	rm -rf build

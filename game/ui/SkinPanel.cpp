@@ -25,7 +25,7 @@ void SkinPanel::SucceedCb() {
         bt::log::error("SkinPanel: the video reward \"" + shown + "\" is not a whole number; no gold paid");
         return;
     }
-    Currency::GetCurrency(StorageKey::gold).Set(*amount);
+    Currency::GetCurrency(StorageKey::gold).Set(*amount, "video reward");
 }
 
 void SkinPanel::Close() { close(); }
