@@ -2,8 +2,29 @@
 
 #include "engine/scene/SceneObject.h"
 
+void SkinItem::Show() {
+    if (lv) lv->text = skin.name;
+    if (price) price->text = goods.GetPrice();
+    if (icon) icon->color = skin.color;
+    if (hat) {
+        hat->object().setActive(skin.hat.a > 0);
+        hat->color = skin.hat;
+    }
+    if (goods.isBuyed) BuyHandler();
+}
+
 void SkinItem::BuyHandler() {
     if (price) price->object().setActive(false);
     if (Lock) Lock->setActive(false);
     if (VideoIcon) VideoIcon->setActive(false);
 }
+
+void SkinItem::SetSelected(bool on) {
+    if (SelectSprite) SelectSprite->setActive(on);
+}
+
+void SkinItem::SetInUse(bool on) {
+    if (useTag) useTag->setActive(on);
+}
+
+void SkinItem::Select() { selectEvent.raise(this); }
