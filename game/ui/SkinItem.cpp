@@ -1,10 +1,15 @@
 #include "game/ui/SkinItem.h"
 
 #include "engine/scene/SceneObject.h"
+#include "game/economy/PriceText.h"
 
 void SkinItem::Show() {
     if (lv) lv->text = skin.name;
-    if (price) price->text = goods.GetPrice();
+    if (price) {
+        // A video cell has its marker instead of a price.
+        price->text = goods.GetPrice();
+        price->object().setActive(splitPrice(goods.price).front() != "video");
+    }
     if (icon) icon->color = skin.color;
     if (hat) {
         hat->object().setActive(skin.hat.a > 0);

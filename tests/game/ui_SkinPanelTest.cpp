@@ -77,6 +77,7 @@ TEST_F(SkinPanelTest, TheGridShowsTheCatalogueWithTheWornSkinSelected) {
     EXPECT_EQ(cell("TestLime")->price->text, "30");
     EXPECT_TRUE(cell("TestLime")->price->object().activeSelf());
     EXPECT_TRUE(cell("TestPlum")->VideoIcon->activeSelf());
+    EXPECT_FALSE(cell("TestPlum")->price->object().activeSelf()); // the marker instead of a price
     EXPECT_FALSE(cell("TestLime")->VideoIcon);
     EXPECT_FALSE(locked("Default")); // free
     EXPECT_TRUE(locked("TestLime"));
