@@ -69,7 +69,7 @@ TEST_F(SkinPanelTest, TheGridShowsTheCatalogueWithTheWornSkinSelected) {
     open();
     ASSERT_EQ(panel->Items().size(), 4u);
     const std::vector<std::pair<const char*, const char*>> cells{
-        {"Default", "Base"}, {"TestLime", "Lime"}, {"TestPlum", "Plum"}, {"TestGem", "Gem"}};
+        {"Default", "Classic"}, {"TestLime", "Mint"}, {"TestPlum", "Grape"}, {"TestGem", "Royal"}};
     for (std::size_t i = 0; i < cells.size(); ++i) {
         EXPECT_EQ(panel->Items()[i]->object().name(), cells[i].first);
         EXPECT_EQ(panel->Items()[i]->lv->text, cells[i].second);
@@ -197,7 +197,7 @@ TEST_F(SkinPanelTest, BrokenCatalogueRowsAreLeftOutAndNamed) {
     open(badRows);
     ASSERT_EQ(panel->Items().size(), 2u);
     EXPECT_EQ(panel->Items()[0]->goods.key, "Default");
-    EXPECT_EQ(panel->Items()[1]->lv->text, "Lime");
+    EXPECT_EQ(panel->Items()[1]->lv->text, "Mint");
     const std::pair<int, const char*> faults[] = {
         {1, "must be letters, digits"}, {2, "is used twice"},          {3, "needs a currency, \"#\" and an amount"},
         {4, "is not a whole number"},   {5, "names no currency"},      {6, "no look template \"prefab/skins/NoSuchLook\""},
