@@ -32,6 +32,15 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     cli.add_option("--at-frame", o.screenshotFrame, "The frame --screenshot writes (default 60)")->check(CLI::PositiveNumber);
     cli.add_option("--video", o.video, "Headless answer to rewarded videos: success or fail")
         ->check(CLI::IsMember({"success", "fail"}));
+    std::vector<int> autoplayLevels;
+    CLI::Option* autoplay = cli.add_option("--autoplay", autoplayLevels,
+                                           "The built-in bot plays N levels (no N: until the frame limit or the window closes)")
+                                ->expected(0, 1)
+                                ->check(CLI::PositiveNumber);
+    cli.add_flag("--check-levels", o.checkLevels, "Play every level headless with the bot and careless lines, check them, print a table");
+    cli.add_option("--jobs", o.jobs, "Levels --check-levels runs at once (default: one per core)")->check(CLI::PositiveNumber);
+    std::string checkRun;
+    cli.add_option("--check-run", checkRun, "LEVEL:LINE, one run of --check-levels")->group("");
 
     try {
         cli.parse(argc, argv);
@@ -54,7 +63,20 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         exitCode = 2;
         return std::nullopt;
     };
-    if (o.headless && !o.frames && o.screenshotFile.empty())
+    if (autoplay->count() > 0) o.autoplay = autoplayLevels.empty() ? 0 : autoplayLevels.front();
+    if (!checkRun.empty()) {
+        const auto colon = checkRun.find(':');
+        try {
+            o.checkLevel = std::stoi(checkRun.substr(0, colon));
+        } catch (const std::exception&) {
+            o.checkLevel = 0;
+        }
+        o.checkLine = colon == std::string::npos ? std::string() : checkRun.substr(colon + 1);
+        if (o.checkLevel < 1 || o.checkLine.empty()) return fail("--check-run: expected LEVEL:LINE, got " + checkRun);
+        o.headless = true;
+    }
+    const bool endsByItself = (o.autoplay && *o.autoplay > 0) || o.checkLevel > 0;
+    if (o.headless && !o.frames && o.screenshotFile.empty() && !endsByItself && !o.checkLevels)
         return fail("--headless needs --frames N (how many frames to run)");
     if (!o.inputFile.empty() && !isReadableFile(o.inputFile)) return fail("--input: no such file: " + o.inputFile);
     for (const auto& dir : o.resourceDirs) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/BotRun.h"
+#include "app/LevelChecker.h"
 #include "app/RunReport.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -28,10 +30,9 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
-
 constexpr const char* kMainScene = "scene/Main";
+} // namespace
 
-// The built-in assets: beside the executable when installed, else the source tree's.
 fs::path builtInAssets() {
     if (const char* env = std::getenv("BLUETIDE_ASSETS")) return env;
     std::error_code ec;
@@ -42,6 +43,8 @@ fs::path builtInAssets() {
     }
     return BLUETIDE_ASSETS_DIR;
 }
+
+namespace {
 
 std::optional<std::vector<bt::InputEvent>> loadInputScript(const std::string& file) {
     auto text = bt::readFile(file);
@@ -58,6 +61,7 @@ std::optional<std::vector<bt::InputEvent>> loadInputScript(const std::string& fi
 } // namespace
 
 int runGame(const Options& options) {
+    if (options.checkLevels) return runLevelChecker(options);
     std::vector<bt::InputEvent> script;
     if (!options.inputFile.empty()) {
         auto events = loadInputScript(options.inputFile);
@@ -98,6 +102,7 @@ int runGame(const Options& options) {
 
     engine.input().schedule(std::move(script));
     engine.input().setRecording(!options.recordFile.empty());
+    if (!setUpBot(engine, options)) return 2;
 
     try {
         if (!bt::instantiate(kMainScene)) return 1;
@@ -110,7 +115,7 @@ int runGame(const Options& options) {
     int exitCode = 0;
     const std::int64_t startFrame = engine.clock().frameCount();
     if (options.headless) {
-        const std::int64_t limit = options.frames.value_or(0);
+        const std::int64_t limit = headlessFrameLimit(options);
         while (engine.clock().frameCount() - startFrame < limit && !engine.quitRequested()) engine.runFrame();
     } else {
         bt::WindowOptions wo;
