@@ -139,6 +139,7 @@ void Autoplay::onLevel(Level* level) {
     outcomeSeen_ = false;
     panelSeen_ = -1;
     videoClicked_ = -1;
+    choiceMade_ = false;
     planner_.reset();
     holdKey("");
 }
@@ -217,6 +218,8 @@ void Autoplay::handlePanels() {
     const bool losePanel = shown(retry);
     if (!winPanel && !losePanel) {
         panelSeen_ = -1;
+        videoClicked_ = -1;
+        choiceMade_ = false;
         return;
     }
     if (panelSeen_ < 0) panelSeen_ = frame();
@@ -227,15 +230,17 @@ void Autoplay::handlePanels() {
     }
     if (videoClicked_ >= 0) {
         // A watched video closes the panel within a few seconds; one still waiting paid nothing.
-        if (frame() - videoClicked_ >= kVideoPatience) {
+        if (frame() - videoClicked_ >= kVideoPatience && click(noThanks)) {
             videoPays_ = false;
-            click(noThanks);
+            videoClicked_ = -1;
         }
         return;
     }
+    if (choiceMade_) return; // one choice a showing; the coins are on their way
     const bool takeVideo = videoPays_ && winsChosen_ % 2 == 0 && shown(video);
     if (takeVideo ? click(video) : click(noThanks)) {
         ++winsChosen_;
+        choiceMade_ = true;
         if (takeVideo) videoClicked_ = frame();
     }
 }

@@ -92,6 +92,7 @@ private:
     bool videoPays_ = true;        // false once a video paid nothing
     std::int64_t panelSeen_ = -1;  // the frame a result panel was first seen this showing
     std::int64_t videoClicked_ = -1;
+    bool choiceMade_ = false;      // this showing's choice is made
 };
 
 } // namespace app

@@ -137,6 +137,16 @@ std::string seconds(std::int64_t frames) {
     return buf;
 }
 
+std::string lineTitle(AutoplayLine line) {
+    switch (line) {
+    case AutoplayLine::Bot: return "the bot";
+    case AutoplayLine::Straight: return "the straight line";
+    case AutoplayLine::LeftWall: return "the left-wall line";
+    case AutoplayLine::RightWall: return "the right-wall line";
+    }
+    return "the bot";
+}
+
 std::string pad(std::string s, std::size_t width) {
     if (s.size() < width) s.append(width - s.size(), ' ');
     return s;
@@ -208,7 +218,7 @@ int runLevelChecker(const Options& options) {
     for (const CheckRun& run : runs) {
         RunResult r = readRun(run);
         const std::string who = "level " + std::to_string(run.level) + ": ";
-        const std::string lineName = run.line == AutoplayLine::Bot ? "the bot" : std::string("the ") + autoplayLineName(run.line) + " line";
+        const std::string lineName = lineTitle(run.line);
         if (!r.ran || run.exitCode != 0) {
             failures.push_back(who + lineName + "'s run failed (exit code " + std::to_string(run.exitCode) + ", see " +
                                run.log.string() + ")");
@@ -234,7 +244,8 @@ int runLevelChecker(const Options& options) {
     for (auto& [level, lines] : results) {
         auto cell = [&](AutoplayLine l) {
             const RunResult& r = lines[l];
-            return pad(r.ran ? r.outcome + " " + seconds(r.frames) : std::string("no run"), 16);
+            if (!r.ran) return pad("no run", 16);
+            return pad(r.outcome == "none" ? "no end" : r.outcome + " " + seconds(r.frames), 16);
         };
         std::cout << pad(std::to_string(level), 7) << pad(lines[AutoplayLine::Bot].ending, 8) << cell(AutoplayLine::Bot)
                   << cell(AutoplayLine::Straight) << cell(AutoplayLine::LeftWall) << cell(AutoplayLine::RightWall)
