@@ -1,5 +1,5 @@
 # Blue Tide: `make run` builds and starts the game, `make test` builds and runs every test.
-.PHONY: run test build deps bench crash-test clean
+.PHONY: run test build deps bench crash-test fuzz clean
 
 # CI turns warnings into errors.
 WERROR := $(if $(CI),ON,OFF)
@@ -35,6 +35,16 @@ bench: build
 # 1000 stored-settings writers killed with SIGKILL at random moments (make test runs 30).
 crash-test: build
 	build/default/tests/settings_crash_test --trials 1000 --writer build/default/tests/settings_crash_writer
+# libFuzzer targets under the address and undefined-behaviour sanitizers, in build/fuzz (not part
+# of make test). Each target runs FUZZ_SECONDS (default 60), at most FUZZ_JOBS (default 4) at once.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
+fuzz: deps
+	@command -v clang++ >/dev/null && ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || { \
+	  echo "make fuzz needs clang with libFuzzer: apt-get install clang libclang-rt-14-dev"; exit 2; }
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz
 
 clean:
 	rm -rf build

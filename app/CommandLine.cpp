@@ -1,8 +1,13 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
+#include <unistd.h>
 
 namespace app {
 
@@ -11,6 +16,47 @@ bool isReadableFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
 }
+
+// A whole number in [low, high] written in decimal digits (no sign for positive numbers, no
+// spaces, no exponent); CLI11's own check printed its range as a 300-digit double.
+std::optional<std::uint64_t> wholeNumber(const std::string& text, std::uint64_t low, std::uint64_t high) {
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (errno == ERANGE || *end != '\0' || v < low || v > high) return std::nullopt;
+    return v;
+}
+
+// Why `file` cannot be written, or empty when it can. Tried for real (root passes any
+// permission check), without truncating a file that is there or leaving one that was not.
+std::string unwritable(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return "it is a folder";
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    if (errno != ENOENT) return std::strerror(errno);
+    fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const auto parent = std::filesystem::path(file).parent_path();
+        if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) return "no such folder: " + parent.string();
+        return std::strerror(errno);
+    }
+    ::close(fd);
+    ::unlink(file.c_str());
+    return {};
+}
+
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
 } // namespace
 
 std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
@@ -18,7 +64,8 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     CLI::App cli{"Blue Tide: steer the blue crowd through gates and red crowds to the boss or the finish.", "bluetide"};
     cli.set_version_flag("--version", std::string("bluetide ") + BLUETIDE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window or sound device, as fast as possible");
-    cli.add_option("--frames", o.frames, "Stop after N frames (a headless run needs it)")->check(CLI::PositiveNumber);
+    std::string frames, seed, atFrame;
+    cli.add_option("--frames", frames, "Stop after N frames, 1 to " + std::to_string(kMaxFrames) + " (a headless run needs it)");
     cli.add_option("--report", o.reportFile, "Write a JSON report of the run to FILE at exit");
     cli.add_option("--dump", o.dumpFile, "Write a JSON dump of the scene to FILE at exit");
     cli.add_option("--input", o.inputFile, "Apply input from a JSON Lines script");
@@ -27,9 +74,9 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         ->take_all()
         ->allow_extra_args(false);
     cli.add_option("--data-dir", o.dataDir, "Keep stored settings, logs and files in DIR");
-    cli.add_option("--seed", o.seed, "Seed of the random source (runs with one seed and one input repeat)");
+    cli.add_option("--seed", seed, "Seed of the random source, 0 to 2^63-1 (runs with one seed and one input repeat)");
     cli.add_option("--screenshot", o.screenshotFile, "Write a frame as PNG to FILE and exit");
-    cli.add_option("--at-frame", o.screenshotFrame, "The frame --screenshot writes (default 60)")->check(CLI::PositiveNumber);
+    cli.add_option("--at-frame", atFrame, "The frame --screenshot writes (default 60)");
     cli.add_option("--video", o.video, "Headless answer to rewarded videos: success or fail")
         ->check(CLI::IsMember({"success", "fail"}));
     std::vector<int> autoplayLevels;
@@ -63,6 +110,22 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         exitCode = 2;
         return std::nullopt;
     };
+    const std::string framesRange = "a whole number from 1 to " + std::to_string(kMaxFrames);
+    if (cli.count("--frames")) {
+        auto n = wholeNumber(frames, 1, kMaxFrames);
+        if (!n) return fail("--frames must be " + framesRange + ", got \"" + frames + "\"");
+        o.frames = static_cast<std::int64_t>(*n);
+    }
+    if (cli.count("--at-frame")) {
+        auto n = wholeNumber(atFrame, 1, kMaxFrames);
+        if (!n) return fail("--at-frame must be " + framesRange + ", got \"" + atFrame + "\"");
+        o.screenshotFrame = static_cast<std::int64_t>(*n);
+    }
+    if (cli.count("--seed")) {
+        auto n = wholeNumber(seed, 0, kMaxSeed);
+        if (!n) return fail("--seed must be a whole number from 0 to " + std::to_string(kMaxSeed) + ", got \"" + seed + "\"");
+        o.seed = *n;
+    }
     if (autoplay->count() > 0) o.autoplay = autoplayLevels.empty() ? 0 : autoplayLevels.front();
     if (!checkRun.empty()) {
         const auto colon = checkRun.find(':');
@@ -84,6 +147,17 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         if (!std::filesystem::is_directory(dir, ec)) return fail("--resources: no such folder: " + dir);
     }
     if (!o.screenshotFile.empty() && o.headless) return fail("--screenshot needs a window: drop --headless");
+    // Every file the run writes is tried now: finding out after the whole run loses it.
+    for (const auto& [option, file] : {std::pair{"--report", &o.reportFile}, std::pair{"--dump", &o.dumpFile},
+                                       std::pair{"--record", &o.recordFile}, std::pair{"--screenshot", &o.screenshotFile}}) {
+        if (file->empty()) continue;
+        if (const std::string why = unwritable(*file); !why.empty())
+            return fail(std::string(option) + ": cannot write " + *file + ": " + why);
+    }
+    // The checker's own runs are headless; it opens no window itself.
+    if (!o.headless && !o.checkLevels && !hasDisplay())
+        return fail("no display (DISPLAY and WAYLAND_DISPLAY are unset), so no window can open; run headless instead, "
+                    "e.g. bluetide --headless --frames 600 --report report.json");
     exitCode = 0;
     return o;
 }

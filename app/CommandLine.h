@@ -8,6 +8,11 @@
 
 namespace app {
 
+// The most frames one run may ask for: a little over 46 hours of play at 60 frames a second.
+inline constexpr std::int64_t kMaxFrames = 10'000'000;
+// Seeds are kept below 2^63, so that the report shows the seed it was given.
+inline constexpr std::uint64_t kMaxSeed = 9'223'372'036'854'775'807ull;
+
 struct Options {
     bool headless = false;
     std::optional<std::int64_t> frames;
@@ -30,8 +35,10 @@ struct Options {
     std::string checkLine;
 };
 
-// Parses argv. On --help or --version prints and sets `exitCode` to 0; on a wrong option prints
-// a one-line error naming it and sets `exitCode` to 2. Returns options only when the game runs.
+// Parses argv. On --help or --version prints and sets `exitCode` to 0; on a wrong option (a
+// number out of its range, an output file that cannot be written, no display for a window)
+// prints a one-line error naming it and sets `exitCode` to 2. Returns options only when the
+// game runs.
 std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode);
 
 } // namespace app

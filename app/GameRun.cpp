@@ -1,5 +1,6 @@
 #include "app/GameRun.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "app/BotRun.h"
 #include "app/LevelChecker.h"
+#include "app/FaultOverlay.h"
 #include "app/RunReport.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -23,6 +25,7 @@
 #include "engine/storage/DataFolderLock.h"
 #include "engine/storage/Folders.h"
 #include "engine/storage/Settings.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 
 namespace app {
@@ -45,6 +48,20 @@ fs::path builtInAssets() {
 }
 
 namespace {
+// Set by SIGINT and SIGTERM: the headless run stops after the frame, writes what it was asked
+// to write, and exits 128 + the signal. A second signal ends the process at once.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 std::optional<std::vector<bt::InputEvent>> loadInputScript(const std::string& file) {
     auto text = bt::readFile(file);
@@ -103,6 +120,9 @@ int runGame(const Options& options) {
     engine.input().schedule(std::move(script));
     engine.input().setRecording(!options.recordFile.empty());
     if (!setUpBot(engine, options)) return 2;
+    engine.service<FaultOverlay>().setMainScene(kMainScene);
+    // Input reaches the game through the UI, which also names a scripted click's bad target.
+    engine.service<bt::UiSystem>();
 
     try {
         if (!bt::instantiate(kMainScene)) return 1;
@@ -115,8 +135,10 @@ int runGame(const Options& options) {
     int exitCode = 0;
     const std::int64_t startFrame = engine.clock().frameCount();
     if (options.headless) {
+        catchStopSignals();
         const std::int64_t limit = headlessFrameLimit(options);
-        while (engine.clock().frameCount() - startFrame < limit && !engine.quitRequested()) engine.runFrame();
+        while (engine.clock().frameCount() - startFrame < limit && !engine.quitRequested() && !stopSignal)
+            engine.runFrame();
     } else {
         bt::WindowOptions wo;
         wo.maxFrames = options.frames.value_or(0);
@@ -125,14 +147,30 @@ int runGame(const Options& options) {
         exitCode = bt::runWindowed(engine, wo);
     }
     const std::int64_t ran = engine.clock().frameCount() - startFrame;
+    // A headless run is a test or a tool: errors in it must not pass for success.
+    if (options.headless && exitCode == 0 && bt::log::count(bt::log::Level::Error) > 0) exitCode = 1;
+    if (const auto& refusal = engine.input().refusal()) {
+        std::cerr << "bluetide: --input: " << options.inputFile << ": " << *refusal << "\n";
+        exitCode = 2;
+    }
+    if (stopSignal) exitCode = 128 + stopSignal;
 
     if (!options.recordFile.empty()) {
-        std::ofstream out(options.recordFile, std::ios::trunc);
+        std::ofstream out(options.recordFile, std::ios::binary | std::ios::trunc);
         out << bt::formatInputScript(engine.input().recorded());
-        if (!out) exitCode = 1;
+        out.close();
+        if (!out) {
+            std::cerr << "bluetide: --record: cannot write " << options.recordFile << "\n";
+            if (exitCode == 0) exitCode = 1;
+        }
     }
-    if (!options.reportFile.empty() && !writeJsonFile(options.reportFile, buildReport(engine, ran))) exitCode = 1;
-    if (!options.dumpFile.empty() && !writeJsonFile(options.dumpFile, buildSceneDump(engine))) exitCode = 1;
+    auto writeOut = [&](const char* option, const std::string& file, const bt::Data& data) {
+        if (file.empty() || writeJsonFile(file, data)) return;
+        std::cerr << "bluetide: " << option << ": cannot write " << file << "\n";
+        if (exitCode == 0) exitCode = 1;
+    };
+    writeOut("--report", options.reportFile, buildReport(engine, ran));
+    writeOut("--dump", options.dumpFile, buildSceneDump(engine));
     return exitCode;
 }
 

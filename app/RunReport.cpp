@@ -45,7 +45,7 @@ Data buildSceneDump(bt::Engine& engine) {
     Data objects = Data::array();
     engine.scene().forEachObject([&](bt::SceneObject& o) {
         Data d = Data::object();
-        d["path"] = o.path();
+        d["path"] = o.uniquePath();
         d["name"] = o.name();
         d["layer"] = o.layer();
         d["activeSelf"] = o.activeSelf();

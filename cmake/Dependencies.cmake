@@ -50,3 +50,13 @@ if(BLUETIDE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(BLUETIDE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "BLUETIDE_FUZZ needs clang (libFuzzer): use the fuzz preset")
+  endif()
+  # Coverage guides the fuzzer through the engine (bluetide_engine_module); the game's
+  # coroutines meet a clang 14 fault under it ("difference across sections"), and the game
+  # only registers its types for the targets, so it is built with the sanitizers alone.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

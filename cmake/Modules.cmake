@@ -5,5 +5,8 @@ function(bluetide_engine_module name)
   add_library(engine_${name} STATIC ${sources} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(engine_${name} PUBLIC ${MOD_DEPS} PRIVATE bt_warnings)
+  if(BLUETIDE_FUZZ)
+    target_compile_options(engine_${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 

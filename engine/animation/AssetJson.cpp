@@ -3,13 +3,16 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/JsonCheck.h"
+
 namespace bt::detail {
 
 Json AssetJson::parse(std::string_view text) const {
+    if (auto problem = checkJsonText(text)) throw AnimationAssetError(source_ + ": " + *problem);
     Json doc;
     try {
         doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         fail("", std::string("not valid JSON: ") + e.what());
     }
     if (!doc.is_object()) fail("", "expected a JSON object, got " + typeName(doc));

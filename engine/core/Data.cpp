@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonCheck.h"
 #include "engine/core/JsonConvert.h"
 
 namespace bt {
@@ -28,7 +29,11 @@ bool Data::asBool(bool fallback) const {
 
 std::int64_t Data::asInt(std::int64_t fallback) const {
     if (auto* i = std::get_if<std::int64_t>(&value_)) return *i;
-    if (auto* d = std::get_if<double>(&value_)) return static_cast<std::int64_t>(*d);
+    if (auto* d = std::get_if<double>(&value_)) {
+        // Out of range (or NaN) a cast would be undefined.
+        if (!(*d >= -9.2e18 && *d <= 9.2e18)) return fallback;
+        return static_cast<std::int64_t>(*d);
+    }
     return fallback;
 }
 
@@ -88,9 +93,13 @@ const Data::Object& Data::members() const {
 }
 
 std::optional<Data> Data::parse(std::string_view text, std::string* error) {
+    if (auto problem = checkJsonText(text)) {
+        if (error) *error = *problem;
+        return std::nullopt;
+    }
     try {
         return fromJson(nlohmann::ordered_json::parse(text));
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         if (error) *error = e.what();
         return std::nullopt;
     }
@@ -120,7 +129,12 @@ Data fromJson(const nlohmann::ordered_json& j) {
     switch (j.type()) {
     case nlohmann::json::value_t::boolean: return Data(j.get<bool>());
     case nlohmann::json::value_t::number_integer: return Data(j.get<std::int64_t>());
-    case nlohmann::json::value_t::number_unsigned: return Data(static_cast<std::int64_t>(j.get<std::uint64_t>()));
+    case nlohmann::json::value_t::number_unsigned: {
+        // Beyond the signed range a cast would wrap to a negative number.
+        const std::uint64_t u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT64_MAX)) return Data(static_cast<double>(u));
+        return Data(static_cast<std::int64_t>(u));
+    }
     case nlohmann::json::value_t::number_float: return Data(j.get<double>());
     case nlohmann::json::value_t::string: return Data(j.get<std::string>());
     case nlohmann::json::value_t::array: {

@@ -1,8 +1,13 @@
 #include "engine/core/Input.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/core/JsonCheck.h"
 
 namespace bt {
 
@@ -44,6 +49,23 @@ std::vector<InputEvent> InputQueue::take(std::int64_t frame) {
     return out;
 }
 
+void InputQueue::refuse(const InputEvent& e, const std::string& why) {
+    if (refusal_) return;
+    refusal_ = (e.line > 0 ? "line " + std::to_string(e.line) + ": " : std::string()) + why;
+}
+
+namespace {
+
+// The keys each event type may have; anything else is a typing error in the script.
+bool allowedKey(const std::string& type, const std::string& key) {
+    if (key == "frame" || key == "type") return true;
+    if (type == "click") return key == "target";
+    if (type == "key") return key == "key" || key == "down";
+    return key == "x" || key == "y";
+}
+
+} // namespace
+
 std::optional<std::vector<InputEvent>> parseInputScript(std::string_view text, std::string& error) {
     std::vector<InputEvent> events;
     std::istringstream in{std::string(text)};
@@ -56,22 +78,39 @@ std::optional<std::vector<InputEvent>> parseInputScript(std::string_view text, s
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (auto problem = checkJsonText(line)) {
+            // One line of text: "line 1, column C" is column C of this script line.
+            error = "line " + std::to_string(lineNo) + problem->substr(problem->find(','));
+            return std::nullopt;
+        }
         nlohmann::json j;
         try {
             j = nlohmann::json::parse(line);
-        } catch (const nlohmann::json::parse_error&) {
+        } catch (const nlohmann::json::exception&) {
             return bad("not a JSON object");
         }
         if (!j.is_object()) return bad("not a JSON object");
         InputEvent e;
-        if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<std::int64_t>() < 0)
+        e.line = lineNo;
+        const auto frame = j.find("frame");
+        if (frame == j.end() || !frame->is_number_integer() ||
+            (!frame->is_number_unsigned() && frame->get<std::int64_t>() < 0))
             return bad("\"frame\" must be a whole number of 0 or more");
-        e.frame = j["frame"].get<std::int64_t>();
+        if (frame->is_number_unsigned() && frame->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+            return bad("\"frame\" is too large");
+        e.frame = frame->get<std::int64_t>();
         if (!j.contains("type") || !j["type"].is_string()) return bad("\"type\" is missing");
         const std::string type = j["type"];
+        if (type != "down" && type != "move" && type != "up" && type != "click" && type != "key")
+            return bad("unknown type \"" + type + "\" (down, move, up, click or key)");
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!allowedKey(type, it.key())) return bad("unknown key \"" + it.key() + "\" for \"" + type + "\"");
         auto number = [&](const char* key, float& out) {
-            if (!j.contains(key) || !j[key].is_number()) return false;
-            out = j[key].get<float>();
+            const auto v = j.find(key);
+            if (v == j.end() || !v->is_number()) return false;
+            const double d = v->get<double>();
+            if (!fitsFloat(d)) return false;
+            out = static_cast<float>(d);
             return true;
         };
         if (type == "down" || type == "move" || type == "up") {
@@ -79,19 +118,21 @@ std::optional<std::vector<InputEvent>> parseInputScript(std::string_view text, s
                      : type == "move" ? InputEvent::Type::Move
                                       : InputEvent::Type::Up;
             if (!number("x", e.position.x) || !number("y", e.position.y))
-                return bad("\"" + type + "\" needs numbers \"x\" and \"y\"");
+                return bad("\"" + type + "\" needs numbers \"x\" and \"y\" (within the range of a float)");
         } else if (type == "click") {
             e.type = InputEvent::Type::Click;
             if (!j.contains("target") || !j["target"].is_string() || j["target"].get<std::string>().empty())
                 return bad("\"click\" needs a \"target\" path");
             e.target = j["target"];
-        } else if (type == "key") {
-            e.type = InputEvent::Type::Key;
-            if (!j.contains("key") || !j["key"].is_string()) return bad("\"key\" needs a \"key\" name");
-            e.key = j["key"];
-            e.down = j.value("down", true);
         } else {
-            return bad("unknown type \"" + type + "\" (down, move, up, click or key)");
+            e.type = InputEvent::Type::Key;
+            if (!j.contains("key") || !j["key"].is_string() || j["key"].get<std::string>().empty())
+                return bad("\"key\" needs a \"key\" name");
+            e.key = j["key"];
+            if (j.contains("down")) {
+                if (!j["down"].is_boolean()) return bad("\"down\" must be true or false");
+                e.down = j["down"].get<bool>();
+            }
         }
         events.push_back(std::move(e));
     }

@@ -21,6 +21,7 @@ struct InputEvent {
     std::string target;     // Click: the path of the UI object to press and release
     std::string key;        // Key: "Left", "Right", "Space", "Escape", letters...
     bool down = true;       // Key: pressed or released
+    int line = 0;           // the script line it came from; 0 for live input
 };
 
 std::string_view inputTypeName(InputEvent::Type type);
@@ -41,16 +42,23 @@ public:
     void setRecording(bool on) { recording_ = on; }
     const std::vector<InputEvent>& recorded() const { return recorded_; }
 
+    // A scripted event that turned out wrong when it was due (a click on a path that does not
+    // exist): the first one is kept, so that the run can stop and name the line.
+    void refuse(const InputEvent& e, const std::string& why);
+    const std::optional<std::string>& refusal() const { return refusal_; }
+
 private:
     std::deque<InputEvent> pending_;
     std::deque<InputEvent> scripted_; // sorted by frame
     std::set<std::string> held_;
     bool recording_ = false;
     std::vector<InputEvent> recorded_;
+    std::optional<std::string> refusal_;
 };
 
-// JSON Lines input scripts: {"frame":150,"type":"down","x":360,"y":640}. On a bad line, returns
-// nothing and sets `error` to the line number and what is wrong.
+// JSON Lines input scripts: {"frame":150,"type":"down","x":360,"y":640}. On a bad line (not an
+// object, a missing or wrong value, a key the event type does not have, a number beyond its
+// type), returns nothing and sets `error` to the line number and what is wrong.
 std::optional<std::vector<InputEvent>> parseInputScript(std::string_view text, std::string& error);
 std::string formatInputScript(const std::vector<InputEvent>& events);
 

@@ -73,6 +73,7 @@ void openFile(const std::string& file) {
 }
 
 void setConsoleLevel(Level minimum) { state().console->set_level(toSpd(minimum)); }
+void setConsoleOff() { state().console->set_level(spdlog::level::off); }
 
 const std::vector<Entry>& captured() { return state().capture; }
 void clearCaptured() { state().capture.clear(); }

@@ -19,6 +19,8 @@ void write(Level level, std::string_view message);
 void openFile(const std::string& file);
 // Console output on or off (tests turn it down to errors only).
 void setConsoleLevel(Level minimum);
+// No console output at all (fuzzing, where refusals are the expected answer).
+void setConsoleOff();
 
 struct Entry {
     Level level;

@@ -311,6 +311,13 @@ void NavAgent::afterCrowd(float dt) {
     }
 }
 
+bool NavAgent::parksNow() const {
+    if (!parkWhenIdle_ || crowdIndex_ < 0) return false;
+    if (hasDestination_ && !stopped_ && !arrived_) return false;
+    const dtCrowdAgent* ag = world_->crowd()->agent(crowdIndex_);
+    return dtVlenSqr(ag->vel) < 1e-6f;
+}
+
 void NavAgent::describe(Data& out) const {
     out["onMesh"] = isOnNavMesh();
     out["speed"] = speed_;

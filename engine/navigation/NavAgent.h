@@ -11,9 +11,15 @@
 // until it is moved near the mesh. An agent standing where a carve is being taken away waits
 // for that tile instead of snapping to the hole's edge.
 //
+// With parkWhenIdle, an agent that has nowhere to go (no destination, arrived or stopped) and
+// stands still sits out the crowd's step: it is still kept on the mesh when code moves it, but
+// it is not pushed by the others and they do not steer around it. A marching crowd of thousands
+// moved by code then costs the crowd nothing.
+//
 // Template fields: "speed", "acceleration", "angularSpeed", "radius", "height",
-// "stoppingDistance", "baseOffset", "updateRotation", "avoidance" ("None", "Low", "Medium",
-// "Good", "High"), "isStopped". Operations by name: "stop", "resume", "resetPath".
+// "stoppingDistance", "baseOffset", "updateRotation", "parkWhenIdle", "avoidance" ("None",
+// "Low", "Medium", "Good", "High"), "isStopped". Operations by name: "stop", "resume",
+// "resetPath".
 #include <cstdint>
 
 #include "engine/core/Math.h"
@@ -48,6 +54,9 @@ public:
     // Turn the object to face where it walks.
     bool updateRotation() const { return updateRotation_; }
     void setUpdateRotation(bool value) { updateRotation_ = value; }
+
+    bool parkWhenIdle() const { return parkWhenIdle_; }
+    void setParkWhenIdle(bool value) { parkWhenIdle_ = value; }
 
     // Walks to the mesh point nearest `point` (within the destinationSnapDistance setting).
     // False when there is no such point, or the agent is not in the crowd yet: the destination
@@ -98,6 +107,8 @@ private:
     void leaveCrowd();
     void meshDropped();
     bool requestDestination();
+    // Idle and still, with parkWhenIdle: sits out this crowd step.
+    bool parksNow() const;
     void pushParams();
     Vec3 agentPosition() const;      // where the agent's feet would be for the transform now
     void writeTransform(const Vec3& onMesh);
@@ -110,6 +121,7 @@ private:
     float stoppingDistance_ = 0.0f;
     float baseOffset_ = 0.0f;
     bool updateRotation_ = true;
+    bool parkWhenIdle_ = false;
     NavAvoidance avoidance_ = NavAvoidance::Low;
     bool stopped_ = false;
 

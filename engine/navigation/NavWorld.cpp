@@ -9,6 +9,9 @@
 #include "engine/navigation/NavObstacle.h"
 #include "engine/navigation/NavSurface.h"
 #include "engine/navigation/detour/NavCrowd.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
 #include "engine/navigation/detour/NavMeshBuilder.h"
 #include "engine/navigation/detour/NavTiledMesh.h"
 #include "engine/scene/SceneObject.h"
@@ -216,9 +219,23 @@ void NavWorld::step(FramePhase phase) {
         }
     }
 
+    // Idle agents that may park sit this step out: out of the crowd's active set, back after it.
+    parked_.clear();
+    for (NavAgent* a : agents_)
+        if (a->parksNow()) {
+            dtCrowdAgent* ag = crowd_->agent(a->crowdIndex_);
+            ag->active = false;
+            parked_.push_back(ag);
+        }
     const auto crowdStart = WallClock::now();
     if (dt > 0 && crowd_->count() > 0) crowd_->update(dt);
     stats_.crowdMs = msSince(crowdStart);
+    for (dtCrowdAgent* ag : parked_) {
+        ag->active = true;
+        dtVset(ag->vel, 0, 0, 0);
+        dtVset(ag->dvel, 0, 0, 0);
+        dtVset(ag->nvel, 0, 0, 0);
+    }
 
     for (NavAgent* a : agents_)
         if (a->isOnNavMesh()) a->afterCrowd(dt);

@@ -22,6 +22,8 @@
 #include "engine/navigation/NavSettings.h"
 #include "engine/scene/Engine.h"
 
+struct dtCrowdAgent; // kept behind engine/navigation/detour/
+
 namespace bt {
 
 class NavAgent;
@@ -107,6 +109,7 @@ private:
     std::vector<NavAgent*> agents_;
     std::vector<NavObstacle*> obstacles_;
     std::vector<NavAgent*> byCrowdIndex_; // the agent in each crowd slot
+    std::vector<dtCrowdAgent*> parked_;   // sitting out the current step
     Ref<SceneObject> root_;
     bool hasRoot_ = false;
     bool dirty_ = false;

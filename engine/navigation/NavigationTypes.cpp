@@ -33,6 +33,7 @@ void registerNavigationTypes() {
         .field("stoppingDistance", &NavAgent::stoppingDistance_)
         .field("baseOffset", &NavAgent::baseOffset_)
         .field("updateRotation", &NavAgent::updateRotation_)
+        .field("parkWhenIdle", &NavAgent::parkWhenIdle_)
         .field("avoidance", &NavAgent::avoidance_)
         .field("isStopped", &NavAgent::stopped_)
         .op("stop", &NavAgent::stop)

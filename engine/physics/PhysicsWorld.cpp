@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Data.h"
+#include "engine/core/JsonCheck.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -77,11 +78,12 @@ void PhysicsWorld::loadSettings() {
             log::warning(std::string(kSettingsName) + ": unknown key physics." + key + " is ignored");
     layers_.load(*physics, kSettingsName);
     if (const Data* g = physics->find("gravity")) {
-        if (g->isArray() && g->size() == 3 && (*g)[0].isNumber() && (*g)[1].isNumber() && (*g)[2].isNumber())
+        auto component = [g](std::size_t i) { return (*g)[i].isNumber() && fitsFloat((*g)[i].asDouble()); };
+        if (g->isArray() && g->size() == 3 && component(0) && component(1) && component(2))
             gravity_ = Vec3(static_cast<float>((*g)[0].asDouble()), static_cast<float>((*g)[1].asDouble()),
                             static_cast<float>((*g)[2].asDouble()));
         else
-            log::error(std::string(kSettingsName) + ": physics.gravity must be [x, y, z], got " + g->dump() +
+            log::error(std::string(kSettingsName) + ": physics.gravity must be [x, y, z] of finite numbers, got " + g->dump() +
                        "; using (0, -9.81, 0)");
     }
 }

@@ -1,8 +1,11 @@
 #include "engine/render/Material.h"
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FieldReader.h"
+#include "engine/core/JsonCheck.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Sprite.h"
@@ -17,7 +20,9 @@ bool readColor(const nlohmann::json& j, Color& out) {
     float ch[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return false;
-        ch[i] = j[i].get<float>();
+        const double v = j[i].get<double>();
+        if (!fitsFloat(v)) return false;
+        ch[i] = static_cast<float>(v);
     }
     out = Color(ch[0], ch[1], ch[2], ch[3]);
     return true;
@@ -31,6 +36,10 @@ const std::shared_ptr<Material>& defaultMaterial() {
 }
 
 std::shared_ptr<Material> parseMaterial(std::string_view json, const std::string& sourceName, std::string& error) {
+    if (auto problem = checkJsonText(json)) {
+        error = sourceName + ": " + *problem;
+        return nullptr;
+    }
     const nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
     if (j.is_discarded()) {
         error = sourceName + ": not valid JSON";

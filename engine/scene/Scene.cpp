@@ -13,7 +13,9 @@ void Scene::logCallbackException(const char* what, const Component* where, const
         const TypeInfo* t = where->typeInfo();
         place += " of " + (t ? t->name() : std::string("a component")) + " on " + where->object().path();
     }
-    log::error(place + ": " + message);
+    lastFault_ = place + ": " + message;
+    ++faults_;
+    log::error(lastFault_);
 }
 
 
@@ -244,10 +246,16 @@ void Scene::flushDestroyed() {
 SceneObject* Scene::find(std::string_view path) const {
     const std::size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    SceneObject* picked = SceneObject::pick(roots_, rootName);
+    if (!picked) return nullptr;
+    if (slash == std::string_view::npos) return picked;
+    if (SceneObject* found = picked->find(rest)) return found;
+    // Roots that share a name are searched in turn when the path does not say which.
+    if (picked->name_ != rootName) return nullptr;
     for (const auto& r : roots_) {
-        if (r->name_ != rootName) continue;
-        if (slash == std::string_view::npos) return r.get();
-        if (SceneObject* found = r->find(path.substr(slash + 1))) return found;
+        if (r.get() == picked || r->name_ != rootName) continue;
+        if (SceneObject* found = r->find(rest)) return found;
     }
     return nullptr;
 }

@@ -55,8 +55,11 @@ public:
 
     // Runs a callback as a frame boundary: an exception becomes an error in the log (naming
     // `what` and the component it ran for, when there is one) and the caller goes on.
+    // While it runs, `where` is the running component (runningComponent()).
     template <class Fn>
     static void guarded(const char* what, const Component* where, Fn&& fn) {
+        const Component* outer = running_;
+        if (where) running_ = where;
         try {
             fn();
         } catch (const std::exception& e) {
@@ -64,8 +67,17 @@ public:
         } catch (...) {
             logCallbackException(what, where, "unknown exception");
         }
+        running_ = outer;
     }
+    // The component whose callback is running (innermost guarded() call that named one), or null
+    // (waits, delayed calls and host answers name none). Templates use it to refuse cycles.
+    static const Component* runningComponent() { return running_; }
     static void logCallbackException(const char* what, const Component* where, const char* message);
+    // Exceptions that reached a callback boundary since start-up, and the log text of the
+    // latest: part of the game stopped there (a level or panel that could not be built), which
+    // the player is shown.
+    static std::uint64_t faultCount() { return faults_; }
+    static const std::string& lastFault() { return lastFault_; }
 
 private:
     friend class SceneObject;
@@ -82,6 +94,10 @@ private:
     void deliverEnableState(Behaviour& b);
     void forget(Behaviour& b);
     void tearDown(SceneObject& object);
+
+    static inline const Component* running_ = nullptr;
+    static inline std::uint64_t faults_ = 0;
+    static inline std::string lastFault_;
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Behaviour*> startQueue_;

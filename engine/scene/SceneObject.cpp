@@ -49,19 +49,43 @@ SceneObject* SceneObject::child(std::size_t index) const {
     return index < children_.size() ? children_[index].get() : nullptr;
 }
 
+namespace {
+
+// The K of a segment "Name#K" (K from 1, no leading zero), or 0.
+std::size_t segmentIndex(std::string_view segment, std::string_view& name) {
+    const std::size_t hash = segment.rfind('#');
+    if (hash == std::string_view::npos || hash + 1 >= segment.size() || segment.size() - hash > 8) return 0;
+    if (segment[hash + 1] == '0') return 0;
+    std::size_t k = 0;
+    for (std::size_t i = hash + 1; i < segment.size(); ++i) {
+        if (segment[i] < '0' || segment[i] > '9') return 0;
+        k = k * 10 + static_cast<std::size_t>(segment[i] - '0');
+    }
+    name = segment.substr(0, hash);
+    return k;
+}
+
+} // namespace
+
+SceneObject* SceneObject::pick(const std::vector<std::unique_ptr<SceneObject>>& list, std::string_view segment) {
+    std::string_view name;
+    if (const std::size_t k = segmentIndex(segment, name)) {
+        std::size_t seen = 0;
+        for (const auto& c : list)
+            if (c->name_ == name && ++seen == k) return c.get();
+    }
+    // Not an index, or fewer siblings of that name: a name that contains '#' itself.
+    for (const auto& c : list)
+        if (c->name_ == segment) return c.get();
+    return nullptr;
+}
+
 SceneObject* SceneObject::find(std::string_view path) const {
     const SceneObject* at = this;
     std::size_t start = 0;
     while (at && start <= path.size()) {
         const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view name = path.substr(start, end - start);
-        const SceneObject* next = nullptr;
-        for (const auto& c : at->children_)
-            if (c->name_ == name) {
-                next = c.get();
-                break;
-            }
-        at = next;
+        at = pick(at->children_, path.substr(start, end - start));
         start = end + 1;
     }
     return const_cast<SceneObject*>(at);
@@ -70,6 +94,24 @@ SceneObject* SceneObject::find(std::string_view path) const {
 std::string SceneObject::path() const {
     std::string p = name_;
     for (const SceneObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    return p;
+}
+
+std::string SceneObject::uniqueSegment() const {
+    const auto& list = parent_ ? parent_->children_ : scene_.roots_;
+    std::size_t k = 1;
+    for (const auto& c : list) {
+        if (c.get() == this) break;
+        if (c->name_ == name_) ++k;
+    }
+    std::string_view ignored;
+    if (k == 1 && segmentIndex(name_, ignored) == 0) return name_;
+    return name_ + "#" + std::to_string(k);
+}
+
+std::string SceneObject::uniquePath() const {
+    std::string p = uniqueSegment();
+    for (const SceneObject* o = parent_; o; o = o->parent_) p = o->uniqueSegment() + "/" + p;
     return p;
 }
 

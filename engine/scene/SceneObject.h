@@ -15,6 +15,7 @@ namespace bt {
 
 class Scene;
 class TypeInfo;
+struct TemplateOrigin;
 
 class SceneObject : public Object {
 public:
@@ -37,10 +38,15 @@ public:
     SceneObject* parent() const { return parent_; }
     std::size_t childCount() const { return children_.size(); }
     SceneObject* child(std::size_t index) const;
-    // The descendant at a relative path of names ("Panel/Start"), or null.
+    // The descendant at a relative path of names ("Panel/Start"), or null. A segment "Cell#2"
+    // is the second child named "Cell" (see uniquePath).
     SceneObject* find(std::string_view path) const;
     // The path from the root: "Main/UI/Game".
     std::string path() const;
+    // The path that names this object alone: a segment gets "#K" when it is the K-th sibling of
+    // its name (K of 2 or more), or when the name itself ends in '#' and digits ("#1" then).
+    // find() and Scene::find() take it back.
+    std::string uniquePath() const;
     int siblingIndex() const;
     void setSiblingIndex(int index);
     void setAsLastSibling();
@@ -102,6 +108,10 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // The template this object and its part of the tree were made from (Template.h): set on the
+    // root of each template instance, nested ones included; null elsewhere.
+    const std::shared_ptr<const TemplateOrigin>& templateOrigin() const { return origin_; }
+
 private:
     friend class Scene;
     friend class Transform;
@@ -109,6 +119,9 @@ private:
     SceneObject(Scene& scene, std::string name);
 
     void attach(Component* c);
+    std::string uniqueSegment() const;
+    // The entry of `list` that one path segment names, or null.
+    static SceneObject* pick(const std::vector<std::unique_ptr<SceneObject>>& list, std::string_view segment);
     // Depth-first pre-order walk; fn returns false to stop.
     template <class Fn>
     bool visit(bool includeInactive, Fn&& fn) const {
@@ -130,6 +143,7 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<const TemplateOrigin> origin_;
     Transform transform_;
 };
 

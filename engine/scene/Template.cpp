@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
+#include "engine/core/JsonCheck.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/scene/Behaviour.h"
@@ -103,6 +106,15 @@ std::string jsonTypeName(const Json& j) {
     }
 }
 
+bool fitsInt(const Json& j) {
+    if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (j.is_number_integer()) {
+        const auto v = j.get<std::int64_t>();
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    }
+    return false;
+}
+
 std::string escapePointer(const std::string& key) {
     std::string out;
     for (char c : key) {
@@ -135,14 +147,22 @@ public:
     }
     int readInt() override {
         const Json& j = cur();
-        if (j.is_number_integer()) return j.get<int>();
-        if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>())))
-            return static_cast<int>(j.get<double>());
+        if (j.is_number_integer()) {
+            if (!fitsInt(j)) fail("the number " + j.dump() + " is out of range for an integer");
+            return j.get<int>();
+        }
+        if (j.is_number_float()) {
+            const double d = j.get<double>();
+            if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+                fail("the number " + j.dump() + " is out of range for an integer");
+            if (d == std::trunc(d)) return static_cast<int>(d);
+        }
         fail("expected an integer, got " + jsonTypeName(j));
     }
     float readFloat() override {
         const Json& j = cur();
         if (!j.is_number()) fail("expected a number, got " + jsonTypeName(j));
+        if (!fitsFloat(j.get<double>())) fail("the number " + j.dump() + " is out of range for a float");
         return j.get<float>();
     }
     bool readBool() override {
@@ -157,7 +177,10 @@ public:
     }
     int readEnum(std::type_index type) override {
         const Json& j = cur();
-        if (j.is_number_integer()) return j.get<int>();
+        if (j.is_number_integer()) {
+            if (!fitsInt(j)) fail("the number " + j.dump() + " is out of range for an integer");
+            return j.get<int>();
+        }
         if (!j.is_string()) fail("expected a name, got " + jsonTypeName(j));
         int value = 0;
         if (!registry().enumValue(type, j.get<std::string>(), value)) {
@@ -309,10 +332,11 @@ public:
     TemplateParser(TemplateLibrary& lib, std::string source) : lib_(lib), source_(std::move(source)) {}
 
     std::shared_ptr<ObjectTemplate> parse(std::string_view text, const std::string& path) {
+        if (auto problem = checkJsonText(text)) throw TemplateError(source_ + ": " + *problem);
         Json doc;
         try {
             doc = Json::parse(text);
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {
             throw TemplateError(source_ + ": not valid JSON: " + e.what());
         }
         auto tpl = std::make_shared<ObjectTemplate>();
@@ -342,8 +366,10 @@ private:
         if (!j.is_array() || j.size() != 3) fail(pointer, "expected an array of 3 numbers");
         Vec3 v;
         for (int i = 0; i < 3; ++i) {
-            if (!j[static_cast<std::size_t>(i)].is_number()) fail(pointer + "/" + std::to_string(i), "expected a number");
-            v[i] = j[static_cast<std::size_t>(i)].get<float>();
+            const Json& e = j[static_cast<std::size_t>(i)];
+            if (!e.is_number()) fail(pointer + "/" + std::to_string(i), "expected a number");
+            if (!fitsFloat(e.get<double>())) fail(pointer + "/" + std::to_string(i), "the number " + e.dump() + " is out of range for a float");
+            v[i] = e.get<float>();
         }
         return v;
     }
@@ -356,7 +382,7 @@ private:
         }
         if (j.contains("layer")) {
             const Json& l = j["layer"];
-            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+            if (!l.is_number_integer() || !fitsInt(l) || l.get<int>() < 0 || l.get<int>() > 31)
                 fail(pointer + "/layer", "expected a layer from 0 to 31");
             p.layer = l.get<int>();
         }
@@ -588,9 +614,11 @@ class TemplateInstantiator {
 public:
     explicit TemplateInstantiator(Scene& scene) : scene_(scene) {}
 
-    SceneObject* run(const ObjectTemplate& tpl, SceneObject* parent) {
+    SceneObject* run(const ObjectTemplate& tpl, SceneObject* parent, std::shared_ptr<const TemplateOrigin> from) {
         Scope& scope = newScope();
-        std::unique_ptr<SceneObject> root = build(tpl, tpl.root, scope);
+        auto origin = std::make_shared<const TemplateOrigin>(TemplateOrigin{tpl.path, std::move(from)});
+        std::unique_ptr<SceneObject> root = build(tpl, tpl.root, scope, origin);
+        root->origin_ = std::move(origin);
         for (const Pending& p : pending_) {
             for (const FieldValue& f : *p.fields) {
                 JsonFieldReader reader(f.value, p.tpl->source, f.pointer, p.ids, p.scope);
@@ -629,11 +657,14 @@ private:
         if (p.scale) o.transform_.localScale_ = *p.scale;
     }
 
-    std::unique_ptr<SceneObject> build(const ObjectTemplate& tpl, const Node& n, Scope& scope) {
+    std::unique_ptr<SceneObject> build(const ObjectTemplate& tpl, const Node& n, Scope& scope,
+                                       const std::shared_ptr<const TemplateOrigin>& origin) {
         std::unique_ptr<SceneObject> obj;
         if (n.nested) {
             Scope& inner = newScope();
-            obj = build(*n.nested, n.nested->root, inner);
+            auto nestedOrigin = std::make_shared<const TemplateOrigin>(TemplateOrigin{n.nested->path, origin});
+            obj = build(*n.nested, n.nested->root, inner, nestedOrigin);
+            obj->origin_ = std::move(nestedOrigin);
             place(*obj, n.placement);
             for (const Override& ov : n.overrides) {
                 SceneObject* target = ov.path.empty() ? obj.get() : obj->find(ov.path);
@@ -661,7 +692,7 @@ private:
         }
         if (!n.id.empty()) scope.objects[n.id] = obj.get();
         for (const Node& child : n.children) {
-            std::unique_ptr<SceneObject> c = build(tpl, child, scope);
+            std::unique_ptr<SceneObject> c = build(tpl, child, scope, origin);
             c->parent_ = obj.get();
             obj->children_.push_back(std::move(c));
         }
@@ -673,10 +704,69 @@ private:
     std::vector<Pending> pending_;
 };
 
+namespace {
+
+// The origin of the instance `object` sits in: its own, or its nearest ancestor's.
+std::shared_ptr<const TemplateOrigin> originAbove(const SceneObject* object) {
+    for (const SceneObject* o = object; o; o = o->parent())
+        if (o->templateOrigin()) return o->templateOrigin();
+    return nullptr;
+}
+
+std::string chainText(const TemplateOrigin* origin, const std::string& last) {
+    std::vector<const std::string*> paths;
+    for (const TemplateOrigin* o = origin; o; o = o->from.get()) paths.push_back(&o->path);
+    std::string text;
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it) text += **it + " > ";
+    return text + last;
+}
+
+bool inChain(const TemplateOrigin* origin, const std::string& path) {
+    for (const TemplateOrigin* o = origin; o; o = o->from.get())
+        if (o->path == path) return true;
+    return false;
+}
+
+// The templates whose instantiation is in progress (a behaviour's awake may instantiate again,
+// inside the call), outermost first.
+std::vector<std::string>& inProgress() {
+    static std::vector<std::string> stack;
+    return stack;
+}
+
+} // namespace
+
+std::vector<std::string> templateChain(const SceneObject& object) {
+    std::vector<std::string> out;
+    for (const TemplateOrigin* o = originAbove(&object).get(); o; o = o->from.get()) out.push_back(o->path);
+    return {out.rbegin(), out.rend()};
+}
+
 SceneObject* instantiate(const ObjectTemplate& tpl, SceneObject* parent) {
     Scene& scene = parent ? parent->scene() : Engine::current().scene();
+    // What the new instance is made under, or by: a template already there would build itself
+    // again without end (a level holding an instance of the scene that builds the level).
+    std::shared_ptr<const TemplateOrigin> from = originAbove(parent);
+    if (!parent)
+        if (const Component* running = Scene::runningComponent()) from = originAbove(&running->object());
+    auto refuse = [&](const std::string& chain) {
+        throw TemplateError("template \"" + tpl.path + "\" comes back to itself through instances made at run time: " +
+                            chain);
+    };
+    if (inChain(from.get(), tpl.path)) refuse(chainText(from.get(), tpl.path));
+    auto& open = inProgress();
+    for (std::size_t i = 0; i < open.size(); ++i)
+        if (open[i] == tpl.path) {
+            std::string chain;
+            for (std::size_t k = i; k < open.size(); ++k) chain += open[k] + " > ";
+            refuse(chain + tpl.path);
+        }
     TemplateInstantiator inst(scene);
-    return inst.run(tpl, parent);
+    open.push_back(tpl.path);
+    struct Pop {
+        ~Pop() { inProgress().pop_back(); }
+    } pop;
+    return inst.run(tpl, parent, from);
 }
 
 SceneObject* instantiate(std::string_view path, SceneObject* parent) {

@@ -23,6 +23,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where an instance came from: its template and the origin of the object it was made under (or
+// by, for a new root). Kept on the root of every instance, so that a template that would come
+// back to itself through instances made at run time is refused (docs/templates.md).
+struct TemplateOrigin {
+    std::string path;
+    std::shared_ptr<const TemplateOrigin> from;
+};
+
+// The templates `object` was made from, outermost first ({"scene/Main", "levels/Level1"}).
+std::vector<std::string> templateChain(const SceneObject& object);
+
 class TemplateLibrary {
 public:
     explicit TemplateLibrary(Resources& resources) : resources_(resources) {}
@@ -47,7 +58,9 @@ TemplateLibrary& templates();
 
 // Instantiates a template into the running engine's scene (under `parent`, or as a root):
 // every object and component is made and every field set, then awake and onEnable run for the
-// active part, inside this call.
+// active part, inside this call. Throws TemplateError, making nothing, when the template is
+// already in the chain of `parent` (or, for a root, of the running behaviour's object), or
+// when this very call is inside an instantiation of it.
 SceneObject* instantiate(const ObjectTemplate& tpl, SceneObject* parent = nullptr);
 // By resource path; throws TemplateError when the template is missing or broken.
 SceneObject* instantiate(std::string_view path, SceneObject* parent = nullptr);

@@ -118,7 +118,7 @@ void UiSystem::handle(const InputEvent& e) {
     case InputEvent::Type::Down: press(e.position); break;
     case InputEvent::Type::Move: drag(e.position); break;
     case InputEvent::Type::Up: release(e.position); break;
-    case InputEvent::Type::Click: clickPath(e.target); break;
+    case InputEvent::Type::Click: clickPath(e); break;
     case InputEvent::Type::Key: break; // the queue keeps the held keys
     }
 }
@@ -161,9 +161,15 @@ void UiSystem::release(const Vec2& point) {
     pressed_.reset();
 }
 
-void UiSystem::clickPath(const std::string& path) {
+void UiSystem::clickPath(const InputEvent& e) {
+    const std::string& path = e.target;
     SceneObject* target = engine_.scene().find(path);
     if (!target) {
+        // A script line that names nothing is a bad line, found when it is due.
+        if (e.line > 0) {
+            engine_.input().refuse(e, "click: no object at \"" + path + "\"");
+            engine_.requestQuit(); // the run ends here and names the line
+        }
         log::error("input click: no object at \"" + path + "\"");
         return;
     }

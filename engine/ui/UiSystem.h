@@ -64,7 +64,7 @@ private:
     void press(const Vec2& point);
     void drag(const Vec2& point);
     void release(const Vec2& point);
-    void clickPath(const std::string& path);
+    void clickPath(const InputEvent& e);
     void deliver(void (Behaviour::*callback)(const PointerEvent&), const PointerEvent& e);
 
     Engine& engine_;

@@ -38,14 +38,7 @@ void BlueMan::onTriggerEnter(bt::Collider& other) {
     // no crowd, is left alone.
     RedMan* enemy = other.object().getComponent<RedMan>();
     if (!enemy || enemy->IsGone() || IsGone()) return;
-    bt::SceneObject* parent = other.object().parent();
-    GroupView* gv = parent ? parent->getComponent<GroupView>() : nullptr;
-    if (!gv) return;
-    GroupView* own = ownGroup();
-    enemy->Dead(own);
-    Fight(gv);
-    enemy->Fight(own);
-    Dead(gv);
+    if (GroupView* gv = crowdOf(other)) trade(*enemy, gv);
 }
 
 void BlueMan::Jump() {

@@ -63,8 +63,7 @@ void BossMan::onTriggerEnter(bt::Collider& other) {
     if (other.object().layer() == 19) return;
     BlueMan* enemy = other.object().getComponent<BlueMan>();
     if (!enemy || enemy->IsGone() || IsGone()) return;
-    bt::SceneObject* parent = other.object().parent();
-    GroupView* gv = parent ? parent->getComponent<GroupView>() : nullptr;
+    GroupView* gv = crowdOf(other);
     if (!gv) return;
     if (!flag("IsFight")) {
         FightGroupView = gv;

@@ -239,6 +239,19 @@ void ManView::unsubscribe() {
     controller->fightEvent.remove(this, &ManView::setState);
 }
 
+GroupView* ManView::crowdOf(const bt::Collider& body) {
+    const bt::SceneObject* parent = body.object().parent();
+    return parent ? parent->getComponent<GroupView>() : nullptr;
+}
+
+void ManView::trade(ManView& enemy, GroupView* gv) {
+    GroupView* own = ownGroup();
+    enemy.Dead(own);
+    Fight(gv);
+    enemy.Fight(own);
+    Dead(gv);
+}
+
 void ManView::Dead(GroupView* gv) {
     if (!isBeingDestroyed()) Dead();
 }

@@ -84,7 +84,13 @@ public:
 
     void update() override;
 
+    // The crowd on the parent of the body's object (fighters are children of their crowd), or null.
+    static GroupView* crowdOf(const bt::Collider& body);
+
 protected:
+    // The one-for-one exchange with `enemy` of crowd `gv`: the enemy dies, both crowds enter fight
+    // mode against each other, then this fighter dies.
+    void trade(ManView& enemy, GroupView* gv);
     // Turns to face `point` at the fighter's own height (so that steps in its own axes stay level).
     void face(const bt::Vec3& point);
     // The crowd this fighter belongs to.

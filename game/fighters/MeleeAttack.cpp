@@ -23,7 +23,9 @@ void AttackEvent::BeginAtk() {
     for (const auto& o : enemy->manObjects) {
         // The first fighter of the enemy's list that still stands.
         if (!o) continue;
-        transform().lookAt(o->transform().position(), bt::kUp);
+        // At the boss's own height, so that the turn does not tip it over.
+        const bt::Vec3 target = o->transform().position();
+        transform().lookAt({target.x, transform().position().y, target.z}, bt::kUp);
         return;
     }
 }
@@ -41,8 +43,7 @@ void AttackEvent::Atk(int param) {
         ManView* victim = collider->object().getComponent<ManView>();
         // A fighter already dead or on its way out counts like one already gone.
         if (victim && victim->IsGone()) continue;
-        bt::SceneObject* parent = collider->object().parent();
-        GroupView* gv = parent ? parent->getComponent<GroupView>() : nullptr;
+        GroupView* gv = ManView::crowdOf(*collider);
         if (victim) victim->Dead(gv);
         if (boss) boss->Dead(gv);
         --budget;

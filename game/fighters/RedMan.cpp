@@ -12,14 +12,7 @@
 void RedMan::onTriggerEnter(bt::Collider& other) {
     BlueMan* enemy = other.object().getComponent<BlueMan>();
     if (!enemy || enemy->IsGone() || IsGone()) return;
-    bt::SceneObject* parent = other.object().parent();
-    GroupView* gv = parent ? parent->getComponent<GroupView>() : nullptr;
-    if (!gv) return;
-    GroupView* own = ownGroup();
-    enemy->Dead(own);
-    Fight(gv);
-    enemy->Fight(own);
-    Dead(gv);
+    if (GroupView* gv = crowdOf(other)) trade(*enemy, gv);
 }
 
 void RedMan::moveFoward() {

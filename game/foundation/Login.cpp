@@ -16,8 +16,10 @@ constexpr int kFrameRate = 60;
 void Login::awake() {
     PanelManager::Instance = std::make_unique<PanelManager>(UI.get());
     AudioManager::Init(bt::Camera::mainCamera());
-    Currency::AddCurrency(StorageKey::gold);
-    Currency::AddCurrency(StorageKey::diamond);
+    // Registered once a process: a main scene built again (the way back from a fault on screen)
+    // finds them there.
+    for (const std::string& key : {StorageKey::gold, StorageKey::diamond})
+        if (!Currency::Currencys.count(key)) Currency::AddCurrency(key);
     bt::Engine::current().clock().setTargetFrameRate(kFrameRate);
     AndroidHandle::ShowBannerAd();
 }

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <csignal>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "engine/core/Data.h"
 #include "engine/core/Resources.h"
@@ -29,10 +32,8 @@ protected:
     void SetUp() override { dir = bt::test::makeTempDir("bluetide-app"); }
     void TearDown() override { fs::remove_all(dir); }
 
-    // `env` is put before the command ("NAME=value").
     RunResult run(const std::string& args, const std::string& env = "") {
-        const std::string command = env + " " + std::string(BLUETIDE_BINARY) + " --data-dir " + (dir / "data").string() + " " +
-                                    args + " 2>&1";
+        const std::string command = env + " " + std::string(BLUETIDE_BINARY) + " --data-dir " + (dir / "data").string() + " " + args + " 2>&1";
         RunResult r;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return r;
@@ -41,6 +42,9 @@ protected:
         const int status = pclose(pipe);
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return r;
+    }
+    RunResult runWithoutDisplay(const std::string& args) {
+        return run(args, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
     }
     std::string bareScene() const { return std::string("--resources ") + BLUETIDE_TEST_FIXTURES_DIR + "/app"; }
     bt::Data readJson(const fs::path& file) {
@@ -56,9 +60,13 @@ protected:
 
 TEST_F(Bluetide, WrongInputIsAOneLineErrorWithExitCode2) {
     write(dir / "bad.jsonl", "{\"frame\":1,\"type\":\"down\",\"x\":1,\"y\":1}\n{\"frame\":2,\"type\":\"jump\"}\n");
+    write(dir / "yes.jsonl", "{\"frame\":1,\"type\":\"key\",\"key\":\"Left\",\"down\":\"yes\"}\n");
+    write(dir / "huge.jsonl", "{\"frame\":1,\"type\":\"down\",\"x\":1e400,\"y\":1}\n");
+    write(dir / "typo.jsonl", "{\"frame\":1,\"type\":\"click\",\"targte\":\"Main\"}\n");
     const struct {
         std::string args;
         std::string fragment;
+        bool withoutDisplay = false;
     } cases[] = {
         {"--bogus", "--bogus"},
         {"--headless", "--headless needs --frames"},
@@ -67,9 +75,30 @@ TEST_F(Bluetide, WrongInputIsAOneLineErrorWithExitCode2) {
         {"--headless --frames 10 --input " + (dir / "bad.jsonl").string(), "line 2: unknown type \"jump\""},
         {"--headless --frames 10 --resources " + (dir / "nowhere").string(), "--resources: no such folder"},
         {"--headless --frames 10 --video maybe", "--video"},
+        // A short sentence, not CLI11's 300-digit range.
+        {"--headless --frames -1", "--frames must be a whole number from 1 to 10000000, got \"-1\""},
+        {"--headless --frames abc", "--frames must be a whole number from 1 to 10000000, got \"abc\""},
+        {"--headless --frames 0", "--frames must be a whole number from 1 to 10000000, got \"0\""},
+        {"--headless --frames 18446744073709551616", "--frames must be a whole number from 1 to 10000000"},
+        {"--headless --frames 10000001", "--frames must be a whole number from 1 to 10000000"},
+        {"--headless --frames 1e3", "--frames must be a whole number"},
+        {"--headless --frames 10 --seed -5", "--seed must be a whole number from 0 to 9223372036854775807, got \"-5\""},
+        {"--headless --frames 10 --seed 18446744073709551616", "--seed must be a whole number from 0 to"},
+        {"--headless --frames 10 --seed 9223372036854775808", "--seed must be a whole number from 0 to"},
+        // Output files are tried before the first frame.
+        {"--headless --frames 10 --record " + (dir / "nowhere" / "rec.jsonl").string(), "--record: cannot write"},
+        {"--headless --frames 10 --report " + dir.string(), "--report: cannot write " + dir.string() + ": it is a folder"},
+        {"--headless --frames 10 --dump " + (dir / "nowhere" / "d.json").string(), "--dump: cannot write"},
+        // Input lines that aborted the game, and keys the script does not have.
+        {"--headless --frames 10 --input " + (dir / "yes.jsonl").string(), "line 1: \"down\" must be true or false"},
+        {"--headless --frames 10 --input " + (dir / "huge.jsonl").string(), "line 1, column 30: the number 1e400 is too large"},
+        {"--headless --frames 10 --input " + (dir / "typo.jsonl").string(), "line 1: unknown key \"targte\" for \"click\""},
+        // No display: say so and how to run headless, instead of an invisible window for ever.
+        {"--frames 10", "no display (DISPLAY and WAYLAND_DISPLAY are unset)", true},
+        {"", "run headless instead, e.g. bluetide --headless --frames 600", true},
     };
     for (const auto& c : cases) {
-        const RunResult r = run(c.args);
+        const RunResult r = c.withoutDisplay ? runWithoutDisplay(c.args) : run(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.fragment), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_LE(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
@@ -229,6 +258,154 @@ TEST_F(Bluetide, TheGateLabelsGlyphsAreDrawnCentredOnTheLabel) {
     while (!lit[static_cast<std::size_t>(first)]) ++first;
     while (!lit[static_cast<std::size_t>(last)]) --last;
     EXPECT_NEAR((first + last) / 2.0, png->width / 2.0, png->width * 0.02);
+}
+
+} // namespace
+
+namespace {
+
+// The real levels played by input scripts from a fresh data folder: level 1 is won by a start
+// tap alone; after "no thanks" on the win panel level 2 is built, and a line to the left into its
+// spikes loses it. The stored counters move on the win only.
+TEST_F(Bluetide, ScriptedLinesWinLevelOneAndLoseLevelTwo) {
+    const std::string lines = std::string(BLUETIDE_TEST_FIXTURES_DIR) + "/app/lines/";
+    RunResult r = run("--headless --seed 3 --frames 3600 --input " + lines + "level1-start-only.jsonl --report " +
+                      (dir / "one.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    bt::Data one = readJson(dir / "one.json");
+    EXPECT_EQ(one["level"]["template"].asString(), "levels/Level1");
+    EXPECT_EQ(one["level"]["outcome"].asString(), "win");
+    int gates = 0;
+    for (const bt::Data& e : one["level"]["timeline"].items()) {
+        const bt::Data* type = e.find("event");
+        if (!type || type->asString() != "gate") continue;
+        ++gates;
+        const bt::Data& d = *e.find("details");
+        EXPECT_GT(d.find("asked")->asInt(), 0);
+        EXPECT_EQ(d.find("added")->asInt(), d.find("asked")->asInt()); // the crowd had the room
+    }
+    EXPECT_EQ(gates, 3);
+    EXPECT_EQ(one["progress"]["level"].asInt(), 1);
+    EXPECT_EQ(one["progress"]["realLevel"].asInt(), 1);
+
+    fs::remove_all(dir / "data");
+    r = run("--headless --seed 3 --frames 4000 --input " + lines + "level1-win-level2-into-spikes.jsonl --report " +
+            (dir / "two.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    bt::Data two = readJson(dir / "two.json");
+    EXPECT_EQ(two["level"]["template"].asString(), "levels/Level2");
+    EXPECT_EQ(two["level"]["outcome"].asString(), "lose");
+    EXPECT_EQ(two["progress"]["gold"].asInt(), 100);
+    EXPECT_EQ(two["progress"]["level"].asInt(), 1); // unchanged by the loss
+    EXPECT_EQ(two["progress"]["realLevel"].asInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+class BluetideRun : public Bluetide {
+protected:
+    std::string paths() const {
+        return " --report " + (dir / "r.json").string() + " --dump " + (dir / "d.json").string() + " --record " +
+               (dir / "rec.jsonl").string();
+    }
+};
+
+TEST_F(BluetideRun, ACheckedOutputPathIsNotTruncatedWhenTheRunIsRefused) {
+    write(dir / "r.json", "{\"kept\": true}\n");
+    const RunResult r = run(bareScene() + " --headless --frames 10 --report " + (dir / "r.json").string() + " --dump " +
+                            (dir / "nowhere" / "d.json").string());
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_EQ(bt::readFile(dir / "r.json"), "{\"kept\": true}\n");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+TEST_F(BluetideRun, TheLargestSeedIsReportedAsGiven) {
+    const RunResult r = run(bareScene() + " --headless --frames 2 --seed 9223372036854775807 --report " + (dir / "r.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(readJson(dir / "r.json").find("seed")->asInt(), INT64_MAX);
+}
+
+TEST_F(BluetideRun, AClickOnAPathThatDoesNotExistIsABadLine) {
+    write(dir / "in.jsonl", "{\"frame\":2,\"type\":\"down\",\"x\":1,\"y\":1}\n"
+                            "{\"frame\":3,\"type\":\"click\",\"target\":\"Main/Nowhere\"}\n");
+    const RunResult r = run(bareScene() + " --headless --frames 100 --input " + (dir / "in.jsonl").string() + paths());
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("bluetide: --input: " + (dir / "in.jsonl").string() + ": line 2: click: no object at \"Main/Nowhere\""),
+              std::string::npos)
+        << r.output;
+    // The run stops at the bad line, and still leaves its report.
+    EXPECT_LT(readJson(dir / "r.json").find("frames")->asInt(), 100);
+}
+
+TEST_F(BluetideRun, SigintAndSigtermStopAHeadlessRunThatStillWritesItsFiles) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        fs::remove(dir / "r.json");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const std::string data = (dir / "data").string(), report = (dir / "r.json").string(),
+                              dump = (dir / "d.json").string(), record = (dir / "rec.jsonl").string();
+            execl(BLUETIDE_BINARY, BLUETIDE_BINARY, "--headless", "--frames", "10000000", "--data-dir", data.c_str(), "--report", report.c_str(), "--dump", dump.c_str(), "--record",
+                  record.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Let it start running frames (the game's own scene: far from 10,000,000 in a second),
+        // then ask it to stop.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        const bt::Data report = readJson(dir / "r.json");
+        ASSERT_TRUE(report.find("frames"));
+        EXPECT_GT(report.find("frames")->asInt(), 0);
+        EXPECT_LT(report.find("frames")->asInt(), 10000000);
+        EXPECT_TRUE(fs::exists(dir / "d.json"));
+        EXPECT_TRUE(fs::exists(dir / "rec.jsonl"));
+    }
+}
+
+TEST_F(BluetideRun, ABrokenLevelIsShownToThePlayerWithAWayBackAndFailsAHeadlessRun) {
+    const std::string broken = std::string(" --resources ") + BLUETIDE_TEST_FIXTURES_DIR + "/app/broken-level";
+    // Back to menu at frame 20 builds the main scene again (the level fails again: same overlay).
+    write(dir / "in.jsonl", "{\"frame\":20,\"type\":\"click\",\"target\":\"FaultOverlay/Curtain/Back\"}\n");
+    const RunResult r = run(broken + " --headless --frames 40 --input " + (dir / "in.jsonl").string() + paths());
+    EXPECT_EQ(r.exitCode, 1) << r.output; // errors reached the log: a headless run fails
+    const bt::Data dump = readJson(dir / "d.json");
+    std::string message;
+    int mains = 0, overlays = 0;
+    for (const bt::Data& o : dump.find("objects")->items()) {
+        const std::string path = o.find("path")->asString();
+        if (path == "Main") ++mains;
+        if (path == "FaultOverlay") ++overlays;
+        if (path == "FaultOverlay/Curtain/Message") message = o.find("ui")->find("Text")->find("text")->asString();
+    }
+    EXPECT_EQ(mains, 1);
+    EXPECT_EQ(overlays, 1);
+    EXPECT_NE(message.find("Level1.json: /components/0/fields/Speeed: unknown field \"Speeed\" of Level"), std::string::npos)
+        << message;
+    // Once at start, once more after the way back.
+    EXPECT_EQ(readJson(dir / "r.json").find("log")->find("error")->asInt(), 2);
+}
+
+TEST_F(BluetideRun, TheGameItselfRunsHeadlessWithoutErrors) {
+    const RunResult r = run("--headless --frames 120" + paths());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(readJson(dir / "r.json").find("log")->find("error")->asInt(), 0);
+}
+
+TEST_F(BluetideRun, AWindowedRunOfAFewFramesEndsCleanly) {
+    // In the sanitizer build this is the sanitizer binary: the window, the GL driver and the sound
+    // device must leave no leak report (the run exits 1 when LeakSanitizer finds one).
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    const RunResult r = run("--frames 5 --report " + (dir / "r.json").string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("LeakSanitizer"), std::string::npos) << r.output;
+    EXPECT_EQ(readJson(dir / "r.json").find("frames")->asInt(), 5);
 }
 
 } // namespace

@@ -96,6 +96,21 @@ TEST_F(Steering, TheCameraFollowsTheCrowdsMeanZAndNeverSideways) {
     EXPECT_FALSE(std::isnan(follow.CenterCube->transform().position().z));
 }
 
+TEST_F(Steering, CameraTweensEndWithTheLevel) {
+    // The glide and the boss flight are running when the player restarts: nothing keeps moving
+    // the camera afterwards.
+    FollowCamera::Instance->MoveFoward();
+    FollowCamera::Instance->MoveToBoss(&level().object());
+    frames(10);
+    manager->Create();
+    frames(2);
+    const bt::Vec3 p = camera->transform().position();
+    const bt::Vec3 r = camera->transform().eulerAngles();
+    frames(40); // the new level's camera follows only once its crowd is set up, a second in
+    EXPECT_TRUE(bt::approxEqual(camera->transform().position(), p));
+    EXPECT_TRUE(bt::approxEqual(camera->transform().eulerAngles(), r));
+}
+
 TEST(FollowCameraPlacement, InitFollowKeepsTheGapToTheNominalPosition) {
     FollowCamera f;
     f.Y = 15;

@@ -20,6 +20,8 @@ TEST(InputScript, ParsesEveryKindAndRoundTrips) {
     EXPECT_EQ((*events)[1].position, Vec2(380.5f, 640));
     EXPECT_EQ((*events)[3].target, "Main/UI/Game/Start");
     EXPECT_FALSE((*events)[4].down);
+    EXPECT_EQ((*events)[0].line, 1);
+    EXPECT_EQ((*events)[1].line, 3); // blank lines count
     auto again = parseInputScript(formatInputScript(*events), error);
     ASSERT_TRUE(again) << error;
     EXPECT_EQ(formatInputScript(*again), formatInputScript(*events));
@@ -27,7 +29,7 @@ TEST(InputScript, ParsesEveryKindAndRoundTrips) {
 
 TEST(InputScript, NamesTheBadLine) {
     const struct {
-        const char* line2;
+        std::string line2;
         const char* fragment;
     } cases[] = {
         {"not json", "line 2: not a JSON object"},
@@ -36,6 +38,20 @@ TEST(InputScript, NamesTheBadLine) {
         {"{\"frame\":1,\"type\":\"tap\"}", "line 2: unknown type \"tap\""},
         {"{\"frame\":1,\"type\":\"down\",\"x\":1}", "line 2: \"down\" needs numbers"},
         {"{\"frame\":1,\"type\":\"click\"}", "line 2: \"click\" needs a \"target\""},
+        // These aborted the game with an uncaught exception.
+        {"{\"frame\":1,\"type\":\"key\",\"key\":\"Left\",\"down\":\"yes\"}", "line 2: \"down\" must be true or false"},
+        {"{\"frame\":1,\"type\":\"key\",\"key\":\"Left\",\"down\":null}", "line 2: \"down\" must be true or false"},
+        {"{\"frame\":1,\"type\":\"down\",\"x\":1e400,\"y\":1}", "line 2, column 30: the number 1e400 is too large"},
+        {"{\"frame\":1e400,\"type\":\"down\",\"x\":1,\"y\":1}", "line 2, column 10: the number 1e400"},
+        {"{\"frame\":1,\"type\":\"down\",\"x\":1e39,\"y\":1}", "line 2: \"down\" needs numbers"},
+        {"{\"frame\":18446744073709551615,\"type\":\"up\",\"x\":1,\"y\":1}", "line 2: \"frame\" is too large"},
+        {"{\"frame\":1.5,\"type\":\"up\",\"x\":1,\"y\":1}", "line 2: \"frame\" must be a whole number"},
+        // A misspelt key would otherwise be ignored without a word.
+        {"{\"frame\":1,\"type\":\"down\",\"x\":1,\"y\":1,\"z\":2}", "line 2: unknown key \"z\" for \"down\""},
+        {"{\"frame\":1,\"type\":\"click\",\"target\":\"A\",\"x\":2}", "line 2: unknown key \"x\" for \"click\""},
+        {"{\"frame\":1,\"type\":\"key\",\"kye\":\"Left\"}", "line 2: unknown key \"kye\""},
+        {std::string(300, '['),
+         "line 2, column 257: nested deeper"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -83,6 +83,36 @@ TEST_F(NavAgentTest, RelativeMoveSlidesAlongTheEdgeInsteadOfLeavingTheMesh) {
     }
 }
 
+// A parked agent (idle, with parkWhenIdle) is still kept on the mesh when code moves it, but sits
+// out the crowd: an agent walking through its place is not turned aside and does not push it.
+TEST_F(NavAgentTest, IdleAgentsThatParkStayOnTheMeshAndOutOfTheCrowdsWay) {
+    floor(6, 30);
+    const float edge = 3 - NavSettings{}.agentRadius;
+    struct Case {
+        bool park;
+        bool pushed; // the standing agent moved when the walker came through
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.park ? "parking" : "not parking");
+        NavAgent* standing = agent({0, 0, 10});
+        standing->setParkWhenIdle(c.park);
+        NavAgent* walker = agent({0, 0, 4});
+        frames(1);
+        walker->setDestination({0, 0, 16});
+        frames(240);
+        EXPECT_GT(at(walker).z, 12.0f); // it got past
+        const float drift = glm::length(at(standing) - Vec3(0, 0, 10));
+        EXPECT_EQ(drift > 0.05f, c.pushed) << drift;
+        // Moved by code towards the side, it stops at the mesh's edge either way.
+        standing->object().transform().setPosition(at(standing) + Vec3(2.9f, 0, 0));
+        frames(2);
+        EXPECT_LE(at(standing).x, edge + 0.05f);
+        scene().destroy(&standing->object());
+        scene().destroy(&walker->object());
+        frames(1);
+    }
+}
+
 TEST_F(NavAgentTest, WalksAtItsSpeed) {
     floor(6, 200);
     for (float speed : {1.0f, 3.0f, 6.0f}) {

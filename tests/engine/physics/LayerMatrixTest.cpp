@@ -62,5 +62,24 @@ TEST_F(PhysicsTest, TheGameSettingsFollowTheLayerPlan) {
         }
 }
 
+TEST_F(LayerSettingsTest, NumbersBeyondAFloatAreRefusedWithThePlace) {
+    const struct {
+        const char* folder;
+        const char* error;
+    } cases[] = {
+        // 1e39 became an infinite gravity without a word.
+        {"huge-gravity", "physics.gravity must be [x, y, z] of finite numbers"},
+        {"overflow", "project settings (project.json): line 2, column 31: the number -1e999 is too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TearDown();
+        useSettings(c.folder);
+        SetUp();
+        EXPECT_TRUE(logged(log::Level::Error, c.error));
+        EXPECT_EQ(world->gravity(), Vec3(0, -9.81f, 0));
+    }
+}
+
 } // namespace
 } // namespace bt::test

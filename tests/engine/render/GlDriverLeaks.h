@@ -4,6 +4,7 @@
 // sanitizer builds, so the suppressions (tests/support/LsanSuppressions.cpp) cannot match them.
 // The driver libraries are kept loaded until exit instead. Include this in one file a program.
 #include <dlfcn.h>
+#include <initializer_list>
 
 #if defined(__x86_64__)
 #define BT_MULTIARCH "x86_64-linux-gnu"

@@ -57,6 +57,9 @@ TEST_F(Materials, ABrokenFileSaysWhereAndWhat) {
         {R"({"texture": "render/textures/Missing"})", "no PNG sprite \"render/textures/Missing\""},
         {R"({"texture": "../outside"})", "is not a resource path"},
         {R"({"texture": 3})", "\"texture\": expected a resource path"},
+        // A channel of 1e39 became infinity; 1e999 was "not valid JSON" without a place.
+        {R"({"color": [1e39, 0, 0]})", "\"color\": expected"},
+        {R"({"color": [1e999, 0, 0]})", "line 1, column 12: the number 1e999 is too large"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -47,6 +47,20 @@ struct Probe : Behaviour {
     void awake() override { awokeWithFields = Count != 0 || Speed != 0; }
 };
 
+// Instantiates `Prefab` under its object (or as a root) at start, or while it wakes.
+struct Spawner : Behaviour {
+    TemplateRef Prefab;
+    bool AtAwake = false;
+    bool AsRoot = false;
+    void awake() override {
+        if (AtAwake) spawn();
+    }
+    void start() override {
+        if (!AtAwake) spawn();
+    }
+    void spawn() { instantiate(Prefab.path, AsRoot ? nullptr : &object()); }
+};
+
 class Templates : public test::EngineFixture {
 protected:
     void SetUp() override {
@@ -66,6 +80,12 @@ protected:
             .field("Peer", &Probe::Peer)
             .field("Prefab", &Probe::Prefab)
             .field("Rows", &Probe::Rows);
+        registry()
+            .add<Spawner, Behaviour>("Spawner")
+            .field("Prefab", &Spawner::Prefab)
+            .field("AtAwake", &Spawner::AtAwake)
+            .field("AsRoot", &Spawner::AsRoot)
+            .op("spawn", &Spawner::spawn);
     }
     std::string errorOf(const std::string& json) {
         try {
@@ -141,6 +161,19 @@ TEST_F(Templates, BrokenTemplatesNameTheFileThePlaceAndTheFault) {
          "/children/0/overrides/0/path: no object \"Nope\" in template \"scene/Gate\""},
         {R"({"name":"A","layer":40})", "broken.json: /layer: expected a layer from 0 to 31"},
         {R"({"name":"A","colour":1})", "broken.json: /colour: unknown key \"colour\""},
+        // Numbers beyond their field: the JSON library's own message named neither file nor place.
+        {R"({"name":"A","components":[{"type":"Probe","fields":{"Speed":1e999}}]})",
+         "broken.json: line 1, column 61: the number 1e999 is too large"},
+        {R"({"name":"A","position":[0,1e39,0]})", "broken.json: /position/1: the number 1e+39 is out of range for a float"},
+        {R"({"name":"A","components":[{"type":"Probe","fields":{"Offset":[0,0,-1e39]}}]})",
+         "broken.json: /components/0/fields/Offset/2: the number -1e+39 is out of range for a float"},
+        {R"({"name":"A","components":[{"type":"Probe","fields":{"Count":4294967297}}]})",
+         "/components/0/fields/Count: the number 4294967297 is out of range for an integer"},
+        {R"({"name":"A","components":[{"type":"Probe","fields":{"Count":1e300}}]})",
+         "/components/0/fields/Count: the number 1e+300 is out of range for an integer"},
+        {R"({"name":"A","layer":4294967297})", "broken.json: /layer: expected a layer from 0 to 31"},
+        {R"({"name":"A","components":[{"type":"Probe","fields":{"Mode":4294967296}}]})",
+         "/components/0/fields/Mode: the number 4294967296 is out of range"},
     };
     for (const auto& c : cases) {
         const std::string error = errorOf(c.json);
@@ -190,6 +223,61 @@ TEST_F(Templates, BrokenRecordsNameTheKeyInsideTheRow) {
         const std::string error = errorOf(json);
         EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error << "\nwanted: " << c.message;
     }
+}
+
+TEST_F(Templates, DeepNestingIsRefusedBeforeParsing) {
+    // 30,000 nested children overflowed the parser's stack; a field nested 100,000 deep the
+    // JSON reader's.
+    std::string children = R"({"name":"A")";
+    for (int i = 0; i < 30000; ++i) children += R"(,"children":[{"name":"A")";
+    for (int i = 0; i < 30000; ++i) children += "}]";
+    children += "}";
+    EXPECT_NE(errorOf(children).find("broken.json: line 1, column "), std::string::npos) << errorOf(children).substr(0, 200);
+    EXPECT_NE(errorOf(children).find("nested deeper than 256 levels"), std::string::npos);
+    const std::string field = R"({"name":"A","components":[{"type":"Probe","fields":{"Counts":)" + std::string(100000, '[') +
+                              std::string(100000, ']') + "}}]}";
+    EXPECT_NE(errorOf(field).find("nested deeper than 256 levels"), std::string::npos);
+}
+
+TEST_F(Templates, AnInstanceThatComesBackToItselfAtRunTimeIsRefusedNamingTheChain) {
+    // A level holding the scene that builds the level: at start the level is built again
+    // inside itself, without end, unless refused.
+    SceneObject* main = instantiate("scene/cycle/Main");
+    frames(5);
+    EXPECT_TRUE(logged(log::Level::Error, "template \"scene/cycle/Level\" comes back to itself through instances made at "
+                                          "run time: scene/cycle/Main > scene/cycle/Level > scene/cycle/Main > scene/cycle/Level"));
+    ASSERT_NE(main->find("Levels/Level/Main/Levels"), nullptr);
+    EXPECT_EQ(main->find("Levels/Level/Main/Levels")->childCount(), 0u);
+    EXPECT_EQ(templateChain(*main->find("Levels/Level/Main")), (std::vector<std::string>{"scene/cycle/Main", "scene/cycle/Level", "scene/cycle/Main"}));
+
+    // A copy of itself made while it wakes, and two that make each other as new roots.
+    const std::size_t objects = scene().objectCount();
+    instantiate("scene/cycle/Echo");
+    EXPECT_TRUE(logged(log::Level::Error, "\"scene/cycle/Echo\" comes back to itself through instances made at run time: "
+                                          "scene/cycle/Echo > scene/cycle/Echo"));
+    instantiate("scene/cycle/Ping");
+    frames(3);
+    EXPECT_TRUE(logged(log::Level::Error, "scene/cycle/Ping > scene/cycle/Pong > scene/cycle/Ping"));
+    EXPECT_EQ(scene().objectCount(), objects + 3); // Echo, Ping, Pong
+}
+
+TEST_F(Templates, TheSameTemplateMayBeMadeAgainBesideItself) {
+    // A level rebuilt by its manager, effects made again and again: not a cycle.
+    SceneObject* holder = scene().createObject("Holder");
+    auto* spawner = holder->addComponent<Spawner>();
+    spawner->Prefab.path = "scene/cycle/Plain";
+    frames(1);
+    spawner->spawn();
+    Scene::guarded("a test call", spawner, [&] { spawner->spawn(); });
+    EXPECT_EQ(holder->childCount(), 3u);
+    EXPECT_FALSE(logged(log::Level::Error, "comes back"));
+    SceneObject* plain = holder->child(0);
+    auto* again = plain->addComponent<Spawner>();
+    again->Prefab.path = "scene/cycle/Plain";
+    // A new root made by a behaviour inside a Plain is a Plain made from a Plain.
+    again->AsRoot = true;
+    Scene::guarded("a test call", again, [&] { again->spawn(); });
+    EXPECT_TRUE(logged(log::Level::Error, "scene/cycle/Plain > scene/cycle/Plain"));
 }
 
 TEST_F(Templates, AMissingTemplateIsNullAndInstantiateThrows) {
