@@ -79,6 +79,8 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     cli.add_option("--at-frame", atFrame, "The frame --screenshot writes (default 60)");
     cli.add_option("--video", o.video, "Headless answer to rewarded videos: success or fail")
         ->check(CLI::IsMember({"success", "fail"}));
+    cli.add_option("--lang", o.language, "Language of the panels for this run: en or zh (default: the stored choice, else the system's)")
+        ->check(CLI::IsMember({"en", "zh"}));
     std::vector<int> autoplayLevels;
     CLI::Option* autoplay = cli.add_option("--autoplay", autoplayLevels,
                                            "The built-in bot plays N levels (no N: until the frame limit or the window closes)")

@@ -26,6 +26,7 @@ struct Options {
     std::string screenshotFile;
     std::int64_t screenshotFrame = 60;
     std::string video = "success"; // the scripted host's answer to rewarded videos
+    std::string language;          // --lang: the panels' language for this run (empty: stored or system's)
 
     // The autoplay bot and the level checker (docs/command-line.md).
     std::optional<int> autoplay;   // --autoplay [N]: levels the bot plays; 0 = no limit

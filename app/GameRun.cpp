@@ -27,6 +27,7 @@
 #include "engine/storage/Settings.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
+#include "game/ui/Language.h"
 
 namespace app {
 
@@ -117,6 +118,7 @@ int runGame(const Options& options) {
     if (options.headless) bt::installHost(std::make_unique<bt::ScriptedHost>(*bt::parseVideoOutcome(options.video)));
     else bt::installHost(std::make_unique<bt::DesktopHost>());
 
+    Language::CommandLine = options.language;
     engine.input().schedule(std::move(script));
     engine.input().setRecording(!options.recordFile.empty());
     if (!setUpBot(engine, options)) return 2;

@@ -24,6 +24,7 @@ constexpr float kFighterRadius = 0.2f; // how far a fighter's body reaches aroun
 constexpr float kFrontBand = 0.6f;     // fighters this close to the front may touch a gate first
 constexpr float kHazardWeight = 6;     // a fighter lost to an obstacle weighs more than one not gained
 constexpr float kEnemyWeight = 1.2f;
+constexpr float kEnemyReach = 0.5f;    // red fighters' bodies and their reach around their centres
 constexpr int kDeadlyLayer = 16;
 constexpr int kJumpPadLayer = 14;
 constexpr int kRightWallLayer = 10;
@@ -268,9 +269,10 @@ float SteeringPlanner::cellCost(int row, float x) const {
     for (const auto& [id, h] : hazards_) cost += hazardLoss(h, frames, zc, x);
     for (std::size_t g = 0; g < groupZ_.size(); ++g)
         if (groupZ_[g] <= front && (groupZ_[g] > frontBefore || row == 1)) cost += gateLoss(static_cast<int>(g), x);
+    // Any touch starts the whole fight, so every row the crowds would touch in counts in full.
     for (const Enemy& e : enemies_)
-        if (e.rect.z0 <= front && (e.rect.z0 > frontBefore || row == 1) &&
-            overlap(x + crowd_.left - 0.3f, x + crowd_.right + 0.3f, e.rect.x0, e.rect.x1) > 0)
+        if (overlap(zc + crowd_.back, front, e.rect.z0 - kEnemyReach, e.rect.z1 + kEnemyReach) > 0 &&
+            overlap(x + crowd_.left, x + crowd_.right, e.rect.x0 - kEnemyReach, e.rect.x1 + kEnemyReach) > 0)
             cost += kEnemyWeight * static_cast<float>(std::min(crowd_.count, e.count));
     if (lineUpZ_ && front >= *lineUpZ_ - 4 && front <= *lineUpZ_ + 0.5f) cost += 0.5f * std::fabs(x - finishX_);
     if (boss_ && front >= boss_->z0 - 8 && front <= boss_->z0) cost += 0.2f * std::fabs(x - boss_->x0);
@@ -307,7 +309,8 @@ std::optional<float> SteeringPlanner::target(const Level& level) {
             float best = kNone;
             int arg = -1;
             for (int j = std::max(0, i - reach); j <= std::min(lanes - 1, i + reach); ++j) {
-                const float c = cost[at(r - 1, j)] + 0.002f * static_cast<float>(std::abs(i - j));
+                // Moving costs a little more the later it comes: act early, not at the last row.
+                const float c = cost[at(r - 1, j)] + 0.002f * (1 + static_cast<float>(r) / kRows) * static_cast<float>(std::abs(i - j));
                 if (c < best) best = c, arg = j;
             }
             if (arg < 0) continue;

@@ -4,7 +4,7 @@ namespace bt {
 
 void Clock::beginFrame(float unscaledSeconds) {
     unscaledDeltaTime_ = unscaledSeconds;
-    deltaTime_ = unscaledSeconds * timeScale_;
+    deltaTime_ = paused_ ? 0.0f : unscaledSeconds * timeScale_;
     unscaledTime_ += unscaledSeconds;
     time_ += deltaTime_;
     ++frameCount_;

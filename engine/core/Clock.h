@@ -19,6 +19,10 @@ public:
     std::int64_t frameCount() const { return frameCount_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    // While paused, scaled time stands still (deltaTime 0) whatever the time scale; the
+    // unscaled time and the frame count go on. Counts from the next frame.
+    bool paused() const { return paused_; }
+    void setPaused(bool paused) { paused_ = paused; }
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : kDefaultFrameRate; }
     float fixedFrameTime() const { return 1.0f / static_cast<float>(targetFrameRate_); }
@@ -33,6 +37,7 @@ private:
     double unscaledTime_ = 0;
     std::int64_t frameCount_ = 0;
     float timeScale_ = 1;
+    bool paused_ = false;
     int targetFrameRate_ = kDefaultFrameRate;
 };
 

@@ -38,11 +38,16 @@ std::vector<InputEvent> InputQueue::take(std::int64_t frame) {
         out.push_back(std::move(pending_.front()));
         pending_.pop_front();
     }
+    lastFrame_ = frame;
     for (InputEvent& e : out) {
         e.frame = frame;
         if (e.type == InputEvent::Type::Key) {
-            if (e.down) held_.insert(e.key);
-            else held_.erase(e.key);
+            if (e.down) {
+                held_.insert(e.key);
+                pressedAt_[e.key] = frame;
+            } else {
+                held_.erase(e.key);
+            }
         }
         if (recording_) recorded_.push_back(e);
     }
@@ -65,6 +70,11 @@ bool allowedKey(const std::string& type, const std::string& key) {
 }
 
 } // namespace
+
+bool InputQueue::keyPressed(std::string_view key) const {
+    auto it = pressedAt_.find(key);
+    return it != pressedAt_.end() && it->second == lastFrame_;
+}
 
 std::optional<std::vector<InputEvent>> parseInputScript(std::string_view text, std::string& error) {
     std::vector<InputEvent> events;

@@ -3,6 +3,7 @@
 // bot all push InputEvents; the UI module drains them in the input phase of each frame.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,6 +38,9 @@ public:
 
     // Keys held down, kept up to date as key events are taken.
     bool keyHeld(std::string_view key) const { return held_.count(std::string(key)) != 0; }
+    // True when a press of `key` was taken in the latest frame (a press and release within one
+    // frame counts too). For one-shot keys such as Escape, which held state would miss.
+    bool keyPressed(std::string_view key) const;
 
     // Every taken event, stamped with its frame, when recording (`--record`).
     void setRecording(bool on) { recording_ = on; }
@@ -51,6 +55,8 @@ private:
     std::deque<InputEvent> pending_;
     std::deque<InputEvent> scripted_; // sorted by frame
     std::set<std::string> held_;
+    std::map<std::string, std::int64_t, std::less<>> pressedAt_; // key -> frame of its latest press
+    std::int64_t lastFrame_ = -1;
     bool recording_ = false;
     std::vector<InputEvent> recorded_;
     std::optional<std::string> refusal_;

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <exception>
 #include <iostream>
+#include <optional>
 
 #include "engine/audio/AudioService.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Display.h"
 #include "engine/platform/FrameStepper.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/WindowInput.h"
@@ -112,8 +114,11 @@ void Window::refreshSize() {
 
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
-void Window::toggleFullscreen() {
-    if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+void Window::toggleFullscreen() { setFullscreen(!fullscreen()); }
+
+void Window::setFullscreen(bool on) {
+    if (on == fullscreen()) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         log::warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
     refreshSize();
 }
@@ -122,10 +127,17 @@ void Window::swap() { SDL_GL_SwapWindow(window_); }
 
 namespace {
 
-class WindowedRun {
+class WindowedRun : public DisplayControl {
 public:
     WindowedRun(Engine& engine, const WindowOptions& options, Window& window, Renderer& renderer)
-        : engine_(engine), options_(options), window_(window), renderer_(renderer), stepper_(engine.clock().targetFrameRate()) {}
+        : engine_(engine), options_(options), window_(window), renderer_(renderer), stepper_(engine.clock().targetFrameRate()) {
+        display::install(this);
+    }
+    ~WindowedRun() override { display::install(nullptr); }
+
+    // Game code asks during a frame; the switch happens between frames, where a new size is safe.
+    bool fullscreen() const override { return wantFullscreen_.value_or(window_.fullscreen()); }
+    void setFullscreen(bool on) override { wantFullscreen_ = on; }
 
     int run() {
         resized();
@@ -151,6 +163,11 @@ public:
                 engine_.runFrame(step);
                 if (engine_.quitRequested()) quit_ = true;
                 if (options_.maxFrames > 0 && engine_.clock().frameCount() >= options_.maxFrames) quit_ = true;
+            }
+            if (wantFullscreen_) {
+                window_.setFullscreen(*wantFullscreen_);
+                wantFullscreen_.reset();
+                resized();
             }
             draw();
             // A swap that does not wait for the display (no vsync, virtual displays) would spin:
@@ -226,10 +243,6 @@ private:
             }
             return;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE) {
-                quit_ = true;
-                return;
-            }
             if (e.key.keysym.sym == SDLK_F11) {
                 if (!e.key.repeat) {
                     window_.toggleFullscreen();
@@ -239,7 +252,7 @@ private:
             }
             break;
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_F11) return;
+            if (e.key.keysym.sym == SDLK_F11) return;
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_IsGameController(e.cdevice.which)) SDL_GameControllerOpen(e.cdevice.which);
@@ -257,6 +270,7 @@ private:
     FrameStepper stepper_;
     WindowInput input_;
     bool quit_ = false;
+    std::optional<bool> wantFullscreen_;
     bool minimised_ = false;
     bool focused_ = true; // virtual displays without a window manager never give the focus
 };

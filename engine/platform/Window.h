@@ -1,8 +1,9 @@
 #pragma once
 // The game's window: a resizable, high-DPI aware window titled "Blue Tide" (portrait 540 x 960
 // by default) with an OpenGL 3.3 core context, falling back to OpenGL ES 3.0. F11 toggles
-// fullscreen; closing the window or Esc quits; the game pauses while the window is minimised
-// or has lost the focus.
+// fullscreen, and game code can ask for it through Display.h while the window runs; closing
+// the window quits at once; Esc goes to the game like any key (its pause menu); the game
+// stops running frames while the window is minimised or has lost the focus.
 //
 // runWindowed() is the windowed run: the game advances exactly 60 frames per second of wall
 // time (engine.runFrame(1/60) per step, whatever the display's refresh) and is drawn once per
@@ -51,6 +52,7 @@ public:
     void refreshSize();
 
     void toggleFullscreen();
+    void setFullscreen(bool on);
     bool fullscreen() const;
     void swap();
     // True when swaps wait for the display (else the loop paces itself).

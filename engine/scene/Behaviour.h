@@ -44,6 +44,10 @@ public:
     virtual void onPointerDrag(const PointerEvent& e) {}
     virtual void onPointerUp(const PointerEvent& e) {}
 
+    // While the engine is paused only behaviours answering true here get update and
+    // lateUpdate (a pause menu's own key watch); starts and pointer callbacks run for all.
+    virtual bool runsWhilePaused() const { return false; }
+
     // Clip animation sets named properties of components ("color", "alpha", "anchoredPosition"
     // of UI parts...). Answers false when the behaviour has no such property.
     virtual bool setAnimatedProperty(std::string_view property, const Vec4& value) { return false; }

@@ -58,6 +58,8 @@ void Engine::joinPhase(FramePhase phase, Service& service) {
 void Engine::runFrame(float seconds) {
     activeTimeline() = Timeline{&clock_, &scheduler_};
     clock_.beginFrame(seconds);
+    // Taken once: pausing during the frame counts from the next one.
+    const bool paused = clock_.paused();
     auto services = [this](FramePhase p) {
         phase_ = p;
         auto& list = phaseServices_[static_cast<int>(p)];
@@ -72,19 +74,21 @@ void Engine::runFrame(float seconds) {
     phase_ = FramePhase::Start;
     scene_->runStarts();
     services(FramePhase::Start);
-    services(FramePhase::Physics);
+    if (!paused) services(FramePhase::Physics);
     phase_ = FramePhase::Update;
-    scene_->runUpdates();
-    services(FramePhase::Update);
-    phase_ = FramePhase::Waits;
-    scheduler_.runDue(clock_.time(), clock_.frameCount());
-    services(FramePhase::Waits);
-    services(FramePhase::Tweens);
-    services(FramePhase::Navigation);
-    services(FramePhase::Animation);
+    scene_->runUpdates(paused);
+    if (!paused) {
+        services(FramePhase::Update);
+        phase_ = FramePhase::Waits;
+        scheduler_.runDue(clock_.time(), clock_.frameCount());
+        services(FramePhase::Waits);
+        services(FramePhase::Tweens);
+        services(FramePhase::Navigation);
+        services(FramePhase::Animation);
+    }
     phase_ = FramePhase::LateUpdate;
-    scene_->runLateUpdates();
-    services(FramePhase::LateUpdate);
+    scene_->runLateUpdates(paused);
+    if (!paused) services(FramePhase::LateUpdate);
     services(FramePhase::Render);
     phase_ = FramePhase::Destroy;
     scene_->flushDestroyed();

@@ -4,6 +4,10 @@
 //
 // One frame: input, start, physics, update, waits and delayed calls, tweens, navigation,
 // animation, late update, render, destruction.
+//
+// Paused (setPaused), a frame runs only input, start, render and destruction, and the update
+// and late update of behaviours that run while paused: game time, waits, delayed calls, tweens,
+// physics, navigation, animation and particles all stand still, while the UI still answers.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -90,6 +94,10 @@ public:
     void runFrame(float seconds);
     void runFrame() { runFrame(clock_.fixedFrameTime()); }
     FramePhase phase() const { return phase_; }
+
+    // Game time stops (or goes on) from the next frame; see the top of this file.
+    void setPaused(bool paused) { clock_.setPaused(paused); }
+    bool paused() const { return clock_.paused(); }
 
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }

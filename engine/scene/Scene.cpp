@@ -137,20 +137,22 @@ void Scene::runStarts() {
     startQueue_.resize(kept);
 }
 
-void Scene::runUpdates() {
+void Scene::runUpdates(bool paused) {
     const std::size_t n = updatables_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = updatables_[i];
         if (!b || !b->wantsUpdate_ || !b->enableDelivered_) continue;
+        if (paused && !b->runsWhilePaused()) continue;
         guarded("update", b, [&] { b->update(); });
     }
 }
 
-void Scene::runLateUpdates() {
+void Scene::runLateUpdates(bool paused) {
     const std::size_t n = updatables_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = updatables_[i];
         if (!b || !b->wantsLateUpdate_ || !b->enableDelivered_) continue;
+        if (paused && !b->runsWhilePaused()) continue;
         guarded("lateUpdate", b, [&] { b->lateUpdate(); });
     }
 }

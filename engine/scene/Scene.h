@@ -49,8 +49,9 @@ public:
 
     // Frame phases (the engine calls these in order).
     void runStarts();
-    void runUpdates();
-    void runLateUpdates();
+    // While `paused`, only behaviours that run while paused are updated.
+    void runUpdates(bool paused = false);
+    void runLateUpdates(bool paused = false);
     void flushDestroyed();
 
     // Runs a callback as a frame boundary: an exception becomes an error in the log (naming

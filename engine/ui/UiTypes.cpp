@@ -47,6 +47,8 @@ void registerUiTypes() {
         .field("fillClockwise", &Image::fillClockwise);
     r.add<Text, Graphic>("Text")
         .field("text", &Text::text)
+        .field("key", &Text::key)
+        .field("args", &Text::args)
         .field("font", &Text::font)
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment);

@@ -6,6 +6,7 @@
 #include "game/devices/AudioManager.h"
 #include "game/economy/Currency.h"
 #include "game/foundation/StorageKey.h"
+#include "game/ui/Language.h"
 #include "game/ui/PanelManager.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr int kFrameRate = 60;
 } // namespace
 
 void Login::awake() {
+    Language::Init();
     PanelManager::Instance = std::make_unique<PanelManager>(UI.get());
     AudioManager::Init(bt::Camera::mainCamera());
     // Registered once a process: a main scene built again (the way back from a fault on screen)

@@ -50,7 +50,7 @@ void GoldEvent::setNum(int m) {
     LevelManager* manager = LevelManager::Instance.get();
     if (!manager) throw std::logic_error("GoldEvent: there is no LevelManager to give the base reward");
     if (gold) gold->setText(std::to_string(m * manager->BaseRewardGold));
-    if (Mult) Mult->setText("Get X" + std::to_string(m) + "!");
+    if (Mult) Mult->setKey("win.getX", {std::to_string(m)});
 }
 
 void GoldEvent::setActive(int j) {

@@ -8,7 +8,10 @@
 #include "game/ui/GoldRanPanel.h"
 #include "game/ui/LevelInfoItem.h"
 #include "game/ui/LevelInfoPanel.h"
+#include "game/ui/LanguageChoice.h"
 #include "game/ui/Panel.h"
+#include "game/ui/PauseKey.h"
+#include "game/ui/PausePanel.h"
 #include "game/ui/Setting.h"
 #include "game/ui/SkinItem.h"
 #include "game/ui/SkinPanel.h"
@@ -43,10 +46,23 @@ void registerPanelTypes() {
         .field("Music", &Setting::Music)
         .field("Sound", &Setting::Sound)
         .field("Shock", &Setting::Shock)
+        .field("Fullscreen", &Setting::Fullscreen)
+        .field("FullscreenRow", &Setting::FullscreenRow)
         .op("CloseSelf", &Setting::CloseSelf)
         .op("OnMusic", &Setting::OnMusic)
         .op("OnSound", &Setting::OnSound)
-        .op("OnShock", &Setting::OnShock);
+        .op("OnShock", &Setting::OnShock)
+        .op("OnFullscreen", &Setting::OnFullscreen);
+    r.add<LanguageChoice, bt::Behaviour>("LanguageChoice")
+        .field("language", &LanguageChoice::language)
+        .field("Selected", &LanguageChoice::Selected)
+        .op("Choose", &LanguageChoice::Choose);
+
+    r.add<PausePanel, Panel>("PausePanel")
+        .op("Resume", &PausePanel::Resume)
+        .op("OpenSet", &PausePanel::OpenSet)
+        .op("Quit", &PausePanel::Quit);
+    r.add<PauseKey, bt::Behaviour>("PauseKey");
 
     r.add<SkinItem, bt::Behaviour>("SkinItem")
         .field("lv", &SkinItem::lv)

@@ -13,4 +13,6 @@ public:
     static inline const PanelRes GoldRanPanel{"panels/GoldRanPanel"};
     static inline const PanelRes SkinPanel{"panels/Skin"};
     static inline const PanelRes LevelInfoPanel{"panels/LevelInfoPanel"};
+    // Esc in a running game (PauseKey).
+    static inline const PanelRes PausePanel{"panels/Pause"};
 };

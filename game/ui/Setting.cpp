@@ -1,16 +1,28 @@
 #include "game/ui/Setting.h"
 
+#include "engine/platform/Display.h"
 #include "game/devices/AndroidHandle.h"
 #include "game/devices/AudioManager.h"
+#include "game/devices/Vibrate.h"
 
 void Setting::onOpen(const PanelArgs& list) { AndroidHandle::ShowBannerAd(); }
+
+void Setting::onReflesh(const PanelArgs& list) { showFullscreen(); }
 
 void Setting::start() {
     if (Music && AudioManager::OnBgm() != Music->state()) Music->OnClick();
     if (Sound && AudioManager::OnEffect() != Sound->state()) Sound->OnClick();
+    if (Shock && Vibrate::OnVibrate() != Shock->state()) Shock->OnClick();
+    showFullscreen();
     if (Music) Music->addSwitchEvent(this, &Setting::OnMusic);
     if (Sound) Sound->addSwitchEvent(this, &Setting::OnSound);
     if (Shock) Shock->addSwitchEvent(this, &Setting::OnShock);
+    if (Fullscreen) Fullscreen->addSwitchEvent(this, &Setting::OnFullscreen);
+}
+
+void Setting::showFullscreen() {
+    if (FullscreenRow) FullscreenRow->setActive(bt::display::available());
+    if (Fullscreen) Fullscreen->setState(bt::display::fullscreen());
 }
 
 void Setting::CloseSelf() { close(); }
@@ -18,3 +30,7 @@ void Setting::CloseSelf() { close(); }
 void Setting::OnMusic(bool on) { AudioManager::OnBgm(on); }
 
 void Setting::OnSound(bool on) { AudioManager::OnEffect(on); }
+
+void Setting::OnShock(bool on) { Vibrate::OnVibrate(on); }
+
+void Setting::OnFullscreen(bool on) { bt::display::setFullscreen(on); }

@@ -1,7 +1,9 @@
 #pragma once
-// The settings panel: music, sound effects and vibration switches. Music and effects write
-// through to the audio service; the vibration switch only changes its own images.
+// The settings panel: music, sound effects, vibration, the language and, in a window, full
+// screen. Music and effects write through to the audio service, vibration to Vibrate's stored
+// switch, the language to Language (LanguageChoice buttons), full screen to the window.
 #include "engine/core/Object.h"
+#include "engine/scene/SceneObject.h"
 
 #include "game/ui/Panel.h"
 #include "game/ui/PanelsRes.h"
@@ -12,11 +14,16 @@ public:
     bt::Ref<Switch> Music;
     bt::Ref<Switch> Sound;
     bt::Ref<Switch> Shock;
+    bt::Ref<Switch> Fullscreen;
+    // The full-screen row, hidden where there is no window to switch (headless runs).
+    bt::Ref<bt::SceneObject> FullscreenRow;
 
     const PanelRes* Name() const override { return &PanelsRes::SetPanel; }
 
     // Shows the banner advert (first opening only).
     void onOpen(const PanelArgs& list) override;
+    // Full screen may have changed since (F11): the switch follows the window.
+    void onReflesh(const PanelArgs& list) override;
     // Turns the switches to the stored settings before subscribing, so that aligning them
     // writes nothing.
     void start() override;
@@ -25,5 +32,9 @@ public:
     void CloseSelf();
     void OnMusic(bool on);
     void OnSound(bool on);
-    void OnShock(bool on) {}
+    void OnShock(bool on);
+    void OnFullscreen(bool on);
+
+private:
+    void showFullscreen();
 };

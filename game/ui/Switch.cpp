@@ -8,4 +8,9 @@ void Switch::OnClick() {
     if (!switchEvent.empty()) switchEvent.raise(state());
 }
 
+void Switch::setState(bool on) {
+    if (Off) Off->object().setActive(!on);
+    if (On) On->object().setActive(on);
+}
+
 bool Switch::state() const { return On && On->object().activeSelf(); }

@@ -18,6 +18,8 @@ public:
     void OnClick();
     // The active flag of the On image's object.
     bool state() const;
+    // Shows `on` without raising the event (following a change made elsewhere).
+    void setState(bool on);
 
     template <class T>
     void addSwitchEvent(T* target, void (T::*handler)(bool)) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/foundation/ConstVal.h"
 
 #include "engine/animation/ClipPlayer.h"
@@ -214,17 +216,23 @@ TEST_F(ResultPanels, WithSoundEffectsOffTheJingleIsSilentAndTheMusicIsNotRestart
 }
 
 TEST_F(ResultPanels, AMissingNextLevelStillPaysTheGoldWon) {
-    SimpleStorage::save(StorageKey::Level, 2);
-    managerObject->addComponent<LevelManager>()->MaxLevel = 5; // "levels/Level4" does not exist
+    // The last level on disk is played with a MaxLevel beyond it, so the next one is missing.
+    int last = 1;
+    while (std::filesystem::exists(std::filesystem::path(BLUETIDE_ASSETS_DIR) / "levels" /
+                                   ("Level" + std::to_string(last + 1) + ".json")))
+        ++last;
+    const std::string missing = "levels/Level" + std::to_string(last + 1);
+    SimpleStorage::save(StorageKey::Level, last - 1);
+    managerObject->addComponent<LevelManager>()->MaxLevel = last + 2;
     manager = LevelManager::Instance.get();
     frames(1);
     manager = LevelManager::Instance.get();
-    ASSERT_EQ(levelName(), "Level3");
+    ASSERT_EQ(levelName(), "Level" + std::to_string(last));
     win();
     click("UI/GoldRanPanel/Box/NoThanks");
     frames(kFlightFrames);
     EXPECT_EQ(gold(), 100);
-    EXPECT_TRUE(logged(Level::Error, "加载预制体路径不存在：levels/Level4"));
+    EXPECT_TRUE(logged(Level::Error, "加载预制体路径不存在：" + missing));
     ASSERT_EQ(payoutRecords().size(), 1u);
     EXPECT_EQ(payoutRecords()[0].goldAfter, 100);
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "game/devices/AudioManager.h"
+#include "game/devices/Vibrate.h"
 #include "game/foundation/SimpleStorage.h"
 #include "game/ui/PanelsRes.h"
+#include "engine/platform/Display.h"
 #include "game/ui/Setting.h"
 #include "tests/game/ui_PanelFixture.h"
 
@@ -98,11 +102,22 @@ TEST_F(SettingTest, EffectSwitchLeavesPlayingSoundsAndGovernsLaterOnes) {
     EXPECT_EQ(done, 1); // the effect played before the switch completed; the later one never played
 }
 
-TEST_F(SettingTest, VibrationSwitchOnlyFlipsItsImages) {
+// The vibration switch drives Vibrate's stored switch: aligned at creation without a write,
+// stored at every tap, and a rumble asked for while it is off never reaches the host.
+TEST_F(SettingTest, VibrationSwitchFollowsAndStoresTheVibrationSetting) {
+    SimpleStorage::save("vibrateKey", 2);
     Setting* panel = open();
-    click(shockSwitch);
     EXPECT_STREQ(shown(*panel->Shock), "off");
-    EXPECT_EQ(SimpleStorage::loadInt("vibrateKey"), 0);
+    EXPECT_EQ(SimpleStorage::loadInt("vibrateKey"), 2);
+    click(shockSwitch);
+    EXPECT_STREQ(shown(*panel->Shock), "on");
+    EXPECT_EQ(SimpleStorage::loadInt("vibrateKey"), 1);
+    EXPECT_TRUE(Vibrate::OnVibrate());
+    click(shockSwitch);
+    EXPECT_EQ(SimpleStorage::loadInt("vibrateKey"), 2);
+    Vibrate::Play(50);
+    const auto calls = hostCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Vibrate.Vibrate.Play"), 0);
     EXPECT_EQ(SimpleStorage::loadInt("bgmkey"), 0);
     EXPECT_EQ(SimpleStorage::loadInt("effectKey"), 0);
 }
@@ -121,6 +136,38 @@ TEST_F(SettingTest, BannerAtFirstOpeningOnlyAndSwitchesKeptBetweenShowings) {
     PanelManager::Close(PanelsRes::SetPanel);
     open();
     EXPECT_STREQ(shown(*panel->Music), "on");
+}
+
+// A window's full screen as the settings panel sees it; requests are recorded.
+struct FakeDisplay : bt::DisplayControl {
+    bool on = false;
+    std::vector<bool> asked;
+    bool fullscreen() const override { return on; }
+    void setFullscreen(bool value) override {
+        asked.push_back(value);
+        on = value;
+    }
+};
+
+TEST_F(SettingTest, FullScreenRowOnlyWithAWindowAndTheSwitchFollowsIt) {
+    Setting* panel = open();
+    EXPECT_FALSE(panel->FullscreenRow->activeSelf()); // headless: nothing to switch
+    PanelManager::Close(PanelsRes::SetPanel);
+
+    FakeDisplay display;
+    bt::display::install(&display);
+    open();
+    EXPECT_TRUE(panel->FullscreenRow->activeSelf());
+    EXPECT_STREQ(shown(*panel->Fullscreen), "off");
+    click("UI/Setting/Box/Fullscreen/Switch");
+    EXPECT_EQ(display.asked, std::vector<bool>{true});
+    // F11 turned it back behind the panel's back: the next showing follows without asking.
+    display.on = false;
+    PanelManager::Close(PanelsRes::SetPanel);
+    open();
+    EXPECT_STREQ(shown(*panel->Fullscreen), "off");
+    EXPECT_EQ(display.asked, std::vector<bool>{true});
+    bt::display::install(nullptr);
 }
 
 } // namespace

@@ -81,5 +81,31 @@ TEST(InputQueue, ScriptedEventsWaitForTheirFrameAndKeysAreHeld) {
     EXPECT_TRUE(q.empty());
 }
 
+// Escape is a one-shot key: it counts as pressed in the frame its press is taken, even when
+// released in that same frame, and no longer in the next one.
+TEST(InputQueue, APressCountsInTheFrameItIsTakenOnly) {
+    InputQueue q;
+    auto key = [](std::int64_t frame, bool down) {
+        InputEvent e;
+        e.type = InputEvent::Type::Key;
+        e.key = "Escape";
+        e.frame = frame;
+        e.down = down;
+        return e;
+    };
+    q.schedule({key(3, true), key(3, false), key(6, true)});
+    const struct {
+        std::int64_t frame;
+        bool pressed;
+        bool held;
+    } frames[] = {{2, false, false}, {3, true, false}, {4, false, false}, {6, true, true}, {7, false, true}};
+    for (const auto& f : frames) {
+        q.take(f.frame);
+        q.take(f.frame); // the engine takes again after the UI: the same frame
+        EXPECT_EQ(q.keyPressed("Escape"), f.pressed) << "frame " << f.frame;
+        EXPECT_EQ(q.keyHeld("Escape"), f.held) << "frame " << f.frame;
+    }
+}
+
 } // namespace
 } // namespace bt

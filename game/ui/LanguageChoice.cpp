@@ -1,0 +1,15 @@
+#include "game/ui/LanguageChoice.h"
+
+#include "engine/ui/StringTable.h"
+#include "game/ui/Language.h"
+
+void LanguageChoice::start() {
+    bt::StringTable::current().languageChanged.add(this, &LanguageChoice::Show);
+    Show();
+}
+
+void LanguageChoice::Choose() { Language::Set(language); }
+
+void LanguageChoice::Show() {
+    if (Selected) Selected->setActive(Language::Current() == language);
+}

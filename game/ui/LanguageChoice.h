@@ -1,0 +1,21 @@
+#pragma once
+// One language button of the settings panel: a tap makes `language` the panels' language;
+// `Selected` shows while it is the language in use.
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/SceneObject.h"
+
+class LanguageChoice : public bt::Behaviour {
+public:
+    std::string language;
+    bt::Ref<bt::SceneObject> Selected;
+
+    // Subscribes to language changes (held weakly: a destroyed button drops out by itself).
+    void start() override;
+    // The button.
+    void Choose();
+    // Shows or hides `Selected` for the language in use.
+    void Show();
+};
