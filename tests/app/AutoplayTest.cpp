@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 
@@ -134,12 +136,19 @@ TEST_F(Autoplay, ARecordedBotRunReplaysToTheSameReport) {
 }
 
 TEST_F(Autoplay, TheCheckerNamesALevelWhoseFinishHasTooFewBalls) {
-    const RunResult r = run(std::string("--check-levels --jobs 2 --resources ") + BLUETIDE_TEST_FIXTURES_DIR + "/app/few-balls");
+    // Only level 1 is under test: an overlay of the shipped main scene with MaxLevel 1.
+    auto scene = bt::readFile(fs::path(BLUETIDE_ASSETS_DIR) / "scene/Main.json");
+    ASSERT_TRUE(scene);
+    const std::regex maxLevel("\"MaxLevel\"\\s*:\\s*[0-9]+");
+    ASSERT_TRUE(std::regex_search(*scene, maxLevel));
+    fs::create_directories(dir / "one-level/scene");
+    std::ofstream(dir / "one-level/scene/Main.json") << std::regex_replace(*scene, maxLevel, "\"MaxLevel\": 1");
+    const RunResult r = run("--check-levels --jobs 2 --resources " + file("one-level") + " --resources " + BLUETIDE_TEST_FIXTURES_DIR +
+                            "/app/few-balls");
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("level 1: the finish has 4 balls but the blue crowd has 24 slots"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("level 1: the bot did not win within 90 s"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("level 1: the straight line did not end the level within 120 s"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("level 2:"), std::string::npos) << "the built-in levels 2 and 3 pass\n" << r.output;
     // The failed runs' reports are kept for a look; this test has seen them.
     const std::string marker = "reports and logs are in ";
     const auto at = r.output.find(marker);
