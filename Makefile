@@ -1,5 +1,5 @@
 # Blue Tide: `make run` builds and starts the game, `make test` builds and runs every test.
-.PHONY: run test build deps bench crash-test fuzz soak clean
+.PHONY: run test build deps bench crash-test fuzz install monkey soak clean
 
 # CI turns warnings into errors.
 WERROR := $(if $(CI),ON,OFF)
@@ -50,6 +50,18 @@ fuzz: deps
 # within 5 % (make test proves every level once with bluetide --check-levels instead).
 soak: build
 	tools/soak 1000 build/default/bluetide
+
+# Installs the game, its assets, desktop entry and icon under PREFIX (README: Install).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build/default --prefix $(PREFIX)
+
+# Random clicks, drags and keys over every panel for 60000 frames with a fresh seed (make test
+# runs 6000 frames with fixed ones), and 3600 in a window for the host's overlays.
+monkey: build
+	build/default/tests/bluetide_monkey --game build/default/bluetide --frames 60000 --seed random
+	$(WITH_DISPLAY) build/default/tests/bluetide_monkey --game build/default/bluetide --frames 3600 --seed random \
+	  --window --no-play --resources tests/fixtures/app/outcome-at-once
 
 clean:
 	rm -rf build

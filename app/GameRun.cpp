@@ -1,7 +1,6 @@
 #include "app/GameRun.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "app/BotRun.h"
 #include "app/LevelChecker.h"
+#include "app/BuiltInAssets.h"
 #include "app/FaultOverlay.h"
 #include "app/RunReport.h"
 #include "engine/core/Input.h"
@@ -34,21 +34,9 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
+
 constexpr const char* kMainScene = "scene/Main";
-} // namespace
 
-fs::path builtInAssets() {
-    if (const char* env = std::getenv("BLUETIDE_ASSETS")) return env;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path beside = exe.parent_path() / "assets";
-        if (fs::is_directory(beside / "scene", ec)) return beside;
-    }
-    return BLUETIDE_ASSETS_DIR;
-}
-
-namespace {
 // Set by SIGINT and SIGTERM: the headless run stops after the frame, writes what it was asked
 // to write, and exits 128 + the signal. A second signal ends the process at once.
 volatile std::sig_atomic_t stopSignal = 0;

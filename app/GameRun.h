@@ -1,6 +1,4 @@
 #pragma once
-#include <filesystem>
-
 #include "app/CommandLine.h"
 
 namespace app {
@@ -10,7 +8,5 @@ namespace app {
 // a bad input file or script line; 128 + N when signal N (SIGINT, SIGTERM) stopped a headless
 // run (its report, dump and record are written all the same).
 int runGame(const Options& options);
-// The built-in assets: beside the executable when installed, else the source tree's.
-std::filesystem::path builtInAssets();
 
 } // namespace app

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "app/Autoplay.h"
-#include "app/GameRun.h"
+#include "app/BuiltInAssets.h"
 #include "engine/core/Data.h"
 #include "engine/core/Resources.h"
 

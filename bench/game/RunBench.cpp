@@ -4,8 +4,10 @@
 // BM_Battle/N    a blue crowd of N against a red crowd of N in fight mode on a wide track; one
 //                frame per iteration, the battle set up again (untimed) once either crowd is
 //                down to 80 % of N. Counters: median_ms and p95_ms of the frames.
-// BM_March/N     N blue fighters marching and steered: the level's forward step and a sideways
-//                drag every frame.
+// BM_March/N/S   N blue fighters marching and steered: the level's forward step and a sideways
+//                drag every frame; S 1 dresses them in the "Royal" skin (five hat parts each).
+// BM_BlueSetUp/N/S  the frame in which a blue crowd of N fighters appears (N made from the
+//                template, dressed when S is 1), then the crowd is removed (untimed).
 // BM_LevelRun    level 1 of the game from its start tap to its outcome on a straight line, whole
 //                game (scene/Main, panels and all); the counter x_realtime is game time over
 //                wall time.
@@ -34,6 +36,7 @@
 #include "game/crowds/GroupView.h"
 #include "game/devices/AudioManager.h"
 #include "game/economy/Currency.h"
+#include "game/economy/SkinStore.h"
 #include "game/foundation/ConstVal.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
@@ -154,9 +157,13 @@ void BM_Battle(benchmark::State& state) {
 }
 BENCHMARK(BM_Battle)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(3);
 
+// The skin the blue fighters of a bench world wear.
+void wearSkin(benchmark::State& state) { SkinStore::Use(state.range(1) ? "Royal" : SkinStore::Default); }
+
 void BM_March(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     World w;
+    wearSkin(state);
     addStage(w);
     GroupView* blue = addCrowd(w, "Blue", "prefab/BlueMan", n, 0);
     w.frames(62);
@@ -173,7 +180,29 @@ void BM_March(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_March)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_March)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_BlueSetUp(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World w;
+    wearSkin(state);
+    addStage(w);
+    for (auto _ : state) {
+        state.PauseTiming();
+        GroupView* blue = addCrowd(w, "Blue", "prefab/BlueMan", n, 0);
+        w.frames(59); // the set-up's 1000 ms wait, all but its end
+        state.ResumeTiming();
+        for (int i = 0; i < 10 && blue->mans.empty(); ++i) w.engine->runFrame();
+        state.PauseTiming();
+        if (static_cast<int>(blue->mans.size()) != n) state.SkipWithError("the crowd was not made");
+        if ((blue->manObjects.front()->find("Rig/Skin") != nullptr) != (state.range(1) != 0))
+            state.SkipWithError("the fighters do not wear the skin asked for");
+        w.scene().destroy(&blue->object());
+        w.frames(1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BlueSetUp)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LevelRun(benchmark::State& state) {
     double gameSeconds = 0;

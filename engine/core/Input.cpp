@@ -64,7 +64,7 @@ namespace {
 // The keys each event type may have; anything else is a typing error in the script.
 bool allowedKey(const std::string& type, const std::string& key) {
     if (key == "frame" || key == "type") return true;
-    if (type == "click") return key == "target";
+    if (type == "click") return key == "target" || key == "optional";
     if (type == "key") return key == "key" || key == "down";
     return key == "x" || key == "y";
 }
@@ -134,6 +134,10 @@ std::optional<std::vector<InputEvent>> parseInputScript(std::string_view text, s
             if (!j.contains("target") || !j["target"].is_string() || j["target"].get<std::string>().empty())
                 return bad("\"click\" needs a \"target\" path");
             e.target = j["target"];
+            if (j.contains("optional")) {
+                if (!j["optional"].is_boolean()) return bad("\"optional\" must be true or false");
+                e.optional = j["optional"].get<bool>();
+            }
         } else {
             e.type = InputEvent::Type::Key;
             if (!j.contains("key") || !j["key"].is_string() || j["key"].get<std::string>().empty())
@@ -156,7 +160,10 @@ std::string formatInputScript(const std::vector<InputEvent>& events) {
         j["frame"] = e.frame;
         j["type"] = std::string(inputTypeName(e.type));
         switch (e.type) {
-        case InputEvent::Type::Click: j["target"] = e.target; break;
+        case InputEvent::Type::Click:
+            j["target"] = e.target;
+            if (e.optional) j["optional"] = true;
+            break;
         case InputEvent::Type::Key:
             j["key"] = e.key;
             j["down"] = e.down;

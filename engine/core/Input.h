@@ -22,6 +22,9 @@ struct InputEvent {
     std::string target;     // Click: the path of the UI object to press and release
     std::string key;        // Key: "Left", "Right", "Space", "Escape", letters...
     bool down = true;       // Key: pressed or released
+    // Click: a try that may find nothing (a monkey's or a bot's): a missing or hidden target is
+    // skipped with a warning instead of being a bad line.
+    bool optional = false;
     int line = 0;           // the script line it came from; 0 for live input
 };
 

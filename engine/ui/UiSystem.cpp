@@ -164,6 +164,11 @@ void UiSystem::release(const Vec2& point) {
 void UiSystem::clickPath(const InputEvent& e) {
     const std::string& path = e.target;
     SceneObject* target = engine_.scene().find(path);
+    auto* targetRect = target ? target->getComponent<RectTransform>() : nullptr;
+    if (e.optional && (!targetRect || !target->activeInHierarchy() || !targetRect->canvas())) {
+        log::warning("input click: nothing to press at \"" + path + "\" (an optional click, skipped)");
+        return;
+    }
     if (!target) {
         // A script line that names nothing is a bad line, found when it is due.
         if (e.line > 0) {

@@ -7,13 +7,22 @@
 #include "game/crowds/GroupPositionController.h"
 #include "game/crowds/GroupView.h"
 #include "game/devices/AudioManager.h"
+#include "game/devices/Vibrate.h"
 #include "game/fighters/ManController.h"
 #include "game/fighters/ManView.h"
+#include "game/levels/Level.h"
+#include "game/levels/LevelManager.h"
 #include "game/levels/LevelTimeline.h"
 #include "game/track/FollowCamera.h"
 
 namespace {
 constexpr int kBossLayer = 12;
+
+bool isPlayersCrowd(const GroupView* view) {
+    const LevelManager* manager = LevelManager::Instance.get();
+    const Level* level = manager ? manager->Level.get() : nullptr;
+    return view && level && level->Blue.get() == view;
+}
 } // namespace
 
 GroupController::GroupController(std::string id, int layer) {
@@ -100,6 +109,7 @@ void GroupController::FightCommond(GroupView* c) {
     if (Data.IsFight) return;
     Data.IsFight = true;
     recordLevelEvent("fightStart", bt::Data(Data.ID));
+    if (isPlayersCrowd(groupView.get())) Vibrate::Rumble(Vibrate::Moment::FightContact);
     MoveCamera();
     // A copy: a command may kill a fighter, and its slot changes under the walk.
     std::vector<std::shared_ptr<ManController>> men;

@@ -3,6 +3,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
 #include "game/crowds/GroupView.h"
+#include "game/economy/SkinLook.h"
+#include "game/economy/SkinStore.h"
 #include "game/fighters/BlueMan.h"
 #include "game/fighters/BossMan.h"
 #include "game/fighters/ManController.h"
@@ -33,7 +35,10 @@ ManView* GroupPositionController::Create() {
     switch (made->layer()) {
     case kRedLayer: view = made->addComponent<RedMan>(); break;
     case kBossLayer: view = made->addComponent<BossMan>(); break;
-    default: view = made->addComponent<BlueMan>(); break;
+    default:
+        view = made->addComponent<BlueMan>();
+        SkinLook::Wear(*made, SkinStore::Worn());
+        break;
     }
     view->AddController(man);
     man->Data.HP = Data.HP;

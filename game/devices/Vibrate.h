@@ -22,6 +22,15 @@ public:
     // One short vibration of the platform's own, when switched on.
     static void Play();
 
+    // The moments of play that the player feels.
+    enum class Moment { FightContact, BossHit, Win, Lose };
+    // A short timed rumble for `moment`, when switched on. Boss hits come in bursts (every fighter
+    // that reaches the boss is one), so one within kBossHitGap seconds of the last is dropped.
+    static void Rumble(Moment moment);
+    static constexpr double kBossHitGap = 0.15;
+    // Game time of the last boss-hit rumble; negative before the first.
+    static inline double lastBossHit = -1;
+
 private:
     static inline const char* const vibrateKey = "vibrateKey";
 };

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "game/common/Util.h"
+#include "game/economy/CurrencyLedger.h"
 #include "game/foundation/SimpleStorage.h"
 
 using storage::SimpleStorage;
@@ -25,8 +26,10 @@ int Currency::Get() const { return SimpleStorage::loadInt(key); }
 
 std::string Currency::ShowText() const { return Util::GetNumberText(SimpleStorage::loadInt(key)); }
 
-bool Currency::Set(int add) {
-    if (!set(add)) return false;
+bool Currency::Set(int add, const std::string& reason) {
+    const bool taken = set(add);
+    CurrencyLedger::record(key, add, reason, taken, SimpleStorage::loadInt(key));
+    if (!taken) return false;
     if (!Update.empty()) Update.raise(SimpleStorage::loadInt(key));
     return true;
 }

@@ -26,8 +26,9 @@ public:
     // The balance as display text (1500 shows as 1.5K).
     std::string ShowText() const;
     // Changes the balance by `add`; false (nothing stored, nothing raised) when the new balance
-    // would be negative, including a sum that wraps past the largest 32-bit value.
-    bool Set(int add);
+    // would be negative, including a sum that wraps past the largest 32-bit value. Taken or not,
+    // the change goes in the ledger (CurrencyLedger) with its `reason`.
+    bool Set(int add, const std::string& reason = {});
 
     CurrencyUpdate Update;
 

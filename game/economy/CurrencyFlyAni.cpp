@@ -99,7 +99,7 @@ void CurrencyFlyAni::finish(bt::SceneObject& obj, const FlightRef& flight) {
             failed = std::current_exception();
         }
     }
-    Currency::GetCurrency(StorageKey::gold).Set(flight->curPerGold);
+    Currency::GetCurrency(StorageKey::gold).Set(flight->curPerGold, "payout");
     if (last) Landed.raise(flight->curPerGold * kCoins);
     if (failed) std::rethrow_exception(failed);
 }

@@ -4,6 +4,7 @@
 
 #include "game/economy/CurrencyFlyAni.h"
 #include "game/economy/CurrencyShow.h"
+#include "game/economy/SkinLook.h"
 
 void registerEconomyTypes() {
     bt::registry()
@@ -11,4 +12,8 @@ void registerEconomyTypes() {
         .field("TextGold", &CurrencyShow::TextGold)
         .field("TextDiamond", &CurrencyShow::TextDiamond);
     bt::registry().add<CurrencyFlyAni, bt::Behaviour>("CurrencyFlyAni");
+    bt::registry()
+        .add<SkinLook, bt::Behaviour>("SkinLook")
+        .field("attachTo", &SkinLook::attachTo)
+        .field("paints", &SkinLook::paints);
 }

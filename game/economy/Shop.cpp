@@ -15,5 +15,5 @@ bool Shop::Buy(const std::string& param) {
     if (parts[0] == "video") return false;
     bt::log::info("非视频购买");
     // Negated in 32 bits, like every balance sum.
-    return Currency::GetCurrency(parts[0]).Set(static_cast<int>(0u - static_cast<unsigned>(n)));
+    return Currency::GetCurrency(parts[0]).Set(static_cast<int>(0u - static_cast<unsigned>(n)), "purchase " + param);
 }

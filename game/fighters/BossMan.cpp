@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "game/common/Util.h"
 #include "game/crowds/GroupView.h"
+#include "game/devices/Vibrate.h"
 #include "game/effects/EffectLayer.h"
 #include "game/fighters/BlueMan.h"
 #include "game/fighters/Blood.h"
@@ -46,6 +47,7 @@ void BossMan::Dead(GroupView* gv) {
     if (Util::GetRandomInt(0, 10) >= 8) EffectLayer::Play("Effect/star", transform().position() + bt::Vec3(0, 1, 0));
     showBlood();
     recordLevelEvent("bossHit", bt::Data(static_cast<int>(data.HP)));
+    Vibrate::Rumble(Vibrate::Moment::BossHit);
     if (data.HP > 0 || data.IsDead) return;
     controller->Dead();
     if (!isBeingDestroyed()) Dead();

@@ -5,6 +5,7 @@
 #include "game/devices/AndroidHandle.h"
 #include "game/devices/AudioManager.h"
 #include "game/economy/Currency.h"
+#include "game/economy/CurrencyLedger.h"
 #include "game/foundation/StorageKey.h"
 #include "game/ui/Language.h"
 #include "game/ui/PanelManager.h"
@@ -22,6 +23,7 @@ void Login::awake() {
     // finds them there.
     for (const std::string& key : {StorageKey::gold, StorageKey::diamond})
         if (!Currency::Currencys.count(key)) Currency::AddCurrency(key);
+    CurrencyLedger::addReport();
     bt::Engine::current().clock().setTargetFrameRate(kFrameRate);
     AndroidHandle::ShowBannerAd();
 }

@@ -6,6 +6,7 @@
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
 #include "game/devices/AudioManager.h"
+#include "game/devices/Vibrate.h"
 #include "game/effects/EffectLayer.h"
 #include "game/fighters/BossMan.h"
 #include "game/fighters/ManView.h"
@@ -97,6 +98,7 @@ void Level::Win() {
     if (IsOver) return;
     IsOver = true;
     recordLevelEvent("win");
+    Vibrate::Rumble(Vibrate::Moment::Win);
     if (Blue) Blue->WinHandler();
     Success.raise();
 }
@@ -105,6 +107,7 @@ void Level::Lose() {
     if (IsOver) return;
     IsOver = true;
     recordLevelEvent("lose");
+    Vibrate::Rumble(Vibrate::Moment::Lose);
     for (GroupView* red : RedCrowds()) red->WinHandler();
     if (Boss) Boss->WinHandler();
     Fail.raise();

@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "game/devices/TalkingHandle.h"
+#include "game/economy/SkinStore.h"
 #include "game/foundation/Loader.h"
 #include "game/foundation/SimpleStorage.h"
 #include "game/foundation/StorageKey.h"
@@ -39,6 +40,8 @@ void LevelManager::Create() {
     const std::string url = "levels/Level" + std::to_string(n);
     const auto tpl = Loader::Template(url);
     clearLevelTimeline(url);
+    // The blue fighters of this level wear the skin chosen before it was built.
+    SkinStore::BeginLevel();
 
     bt::SceneObject* instance = bt::instantiate(*tpl, &object());
     ::Level* level = instance->getComponent<::Level>();

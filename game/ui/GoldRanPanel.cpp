@@ -121,7 +121,7 @@ void GoldRanPanel::coinFlight(int amount, int multiplier) {
     }
     // What the 20 coins would have paid, in one step.
     const int paid = amount / CurrencyFlyAni::kCoins * CurrencyFlyAni::kCoins;
-    Currency::GetCurrency(StorageKey::gold).Set(paid);
+    Currency::GetCurrency(StorageKey::gold).Set(paid, "payout");
     payoutLanded(paid);
     overHandler();
 }

@@ -72,7 +72,9 @@ void registerPanelTypes() {
         .field("SelectSprite", &SkinItem::SelectSprite)
         .field("Lock", &SkinItem::Lock)
         .field("useTag", &SkinItem::useTag)
-        .op("BuyHandler", &SkinItem::BuyHandler);
+        .field("hat", &SkinItem::hat)
+        .op("BuyHandler", &SkinItem::BuyHandler)
+        .op("Select", &SkinItem::Select);
     r.add<SkinPanel, Panel>("SkinPanel")
         .field("VideoItemTemplate", &SkinPanel::VideoItemTemplate)
         .field("GoldItemTemplate", &SkinPanel::GoldItemTemplate)
@@ -87,6 +89,12 @@ void registerPanelTypes() {
         .field("content", &SkinPanel::content)
         .field("showImage", &SkinPanel::showImage)
         .field("price", &SkinPanel::price)
+        .field("showHat", &SkinPanel::showHat)
+        .field("TitleText", &SkinPanel::TitleText)
+        .field("BuyText", &SkinPanel::BuyText)
+        .field("VideoText", &SkinPanel::VideoText)
+        .field("texts", &SkinPanel::texts)
+        .field("skins", &SkinPanel::skins)
         .op("ShowVideo", &SkinPanel::ShowVideo)
         .op("SucceedCb", &SkinPanel::SucceedCb)
         .op("FailCb", &SkinPanel::FailCb)

@@ -1,9 +1,35 @@
 #include "game/ui/SkinItem.h"
 
 #include "engine/scene/SceneObject.h"
+#include "game/economy/PriceText.h"
+
+void SkinItem::Show() {
+    if (lv) lv->setKey(skin.name);
+    if (price) {
+        // A video cell has its marker instead of a price.
+        price->text = goods.GetPrice();
+        price->object().setActive(splitPrice(goods.price).front() != "video");
+    }
+    if (icon) icon->color = skin.color;
+    if (hat) {
+        hat->object().setActive(skin.hat.a > 0);
+        hat->color = skin.hat;
+    }
+    if (goods.isBuyed) BuyHandler();
+}
 
 void SkinItem::BuyHandler() {
     if (price) price->object().setActive(false);
     if (Lock) Lock->setActive(false);
     if (VideoIcon) VideoIcon->setActive(false);
 }
+
+void SkinItem::SetSelected(bool on) {
+    if (SelectSprite) SelectSprite->setActive(on);
+}
+
+void SkinItem::SetInUse(bool on) {
+    if (useTag) useTag->setActive(on);
+}
+
+void SkinItem::Select() { selectEvent.raise(this); }

@@ -205,4 +205,32 @@ TEST_F(Bridge, AnalyticsAreAppendedAsJsonLinesAndReported) {
     EXPECT_EQ(first.find("args")->items().at(0).asString(), "第1关成功");
 }
 
+// Boss hits come in bursts; the rumbles keep a gap between them, and no other moment waits.
+TEST_F(Bridge, BossHitRumblesKeepTheirGapAndOtherMomentsDoNot) {
+    auto lengths = [&] {
+        std::vector<std::int64_t> out;
+        for (const auto& c : host->calls()) out.push_back(std::get<std::int64_t>(c.args.at(0)));
+        return out;
+    };
+    using M = Vibrate::Moment;
+    frames(1);
+    Vibrate::Rumble(M::BossHit);
+    Vibrate::Rumble(M::BossHit); // the same frame
+    frames(8);                   // 0.133 s later
+    Vibrate::Rumble(M::BossHit);
+    Vibrate::Rumble(M::Win);
+    Vibrate::Rumble(M::FightContact);
+    frames(2); // 0.167 s after the first
+    Vibrate::Rumble(M::BossHit);
+    Vibrate::Rumble(M::Lose);
+    EXPECT_EQ(lengths(), (std::vector<std::int64_t>{30, 120, 60, 30, 160}));
+
+    Vibrate::OnVibrate(false);
+    for (M m : {M::FightContact, M::BossHit, M::Win, M::Lose}) {
+        frames(20);
+        Vibrate::Rumble(m);
+    }
+    EXPECT_EQ(lengths().size(), 5u);
+}
+
 } // namespace

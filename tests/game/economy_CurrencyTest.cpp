@@ -6,6 +6,8 @@
 #include "engine/scene/Template.h"
 #include "engine/storage/Settings.h"
 #include "game/economy/Currency.h"
+#include "game/economy/CurrencyLedger.h"
+#include "game/economy/Shop.h"
 #include "game/economy/CurrencyShow.h"
 #include "game/foundation/SimpleStorage.h"
 #include "tests/game/ui_PanelFixture.h"
@@ -70,6 +72,39 @@ TEST_F(CurrencyTest, EventRaisedOnlyWithSubscribersAndPerCurrency) {
     EXPECT_TRUE(diamond().Set(5)); // no subscriber: nothing to raise
     EXPECT_TRUE(gold().Set(12));
     EXPECT_EQ(heard, std::vector<std::string>{"gold 12"});
+}
+
+// The ledger is what the monkey test audits gold by: refused changes are in it too, with the
+// balance they left alone, and each change says why it was made.
+TEST_F(CurrencyTest, TheLedgerKeepsEveryChangeWithItsReasonAndTheBalanceAfter) {
+    const std::size_t before = CurrencyLedger::changes().size();
+    ASSERT_TRUE(gold().Set(50, "payout"));
+    EXPECT_TRUE(Shop::Buy("gold#30"));
+    EXPECT_FALSE(Shop::Buy("gold#30")); // 20 left: refused
+    EXPECT_TRUE(diamond().Set(2));
+    const std::vector<CurrencyChange> got(CurrencyLedger::changes().begin() + static_cast<std::ptrdiff_t>(before),
+                                          CurrencyLedger::changes().end());
+    ASSERT_EQ(got.size(), 4u);
+    struct Want {
+        const char* currency;
+        int add;
+        const char* reason;
+        bool taken;
+        int balance;
+    };
+    const Want want[] = {
+        {"gold", 50, "payout", true, 50},
+        {"gold", -30, "purchase gold#30", true, 20},
+        {"gold", -30, "purchase gold#30", false, 20},
+        {"diamond", 2, "", true, 2},
+    };
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].currency, want[i].currency) << i;
+        EXPECT_EQ(got[i].add, want[i].add) << i;
+        EXPECT_EQ(got[i].reason, want[i].reason) << i;
+        EXPECT_EQ(got[i].taken, want[i].taken) << i;
+        EXPECT_EQ(got[i].balance, want[i].balance) << i;
+    }
 }
 
 TEST_F(CurrencyTest, RegistryRefusesTwiceRegisteredAndUnknownKeys) {

@@ -10,6 +10,8 @@
 #include "game/devices/TalkingHandle.h"
 #include "game/devices/Vibrate.h"
 #include "game/economy/Currency.h"
+#include "game/economy/SkinLook.h"
+#include "game/economy/SkinStore.h"
 #include "game/ui/PanelManager.h"
 #include "tests/support/EngineFixture.h"
 
@@ -31,6 +33,9 @@ protected:
         AndroidHandle::handle.reset();
         TalkingHandle::handle.reset();
         Vibrate::handle.reset();
+        Vibrate::lastBossHit = -1;
+        SkinStore::worn.reset();
+        SkinLook::reported.clear();
     }
     void TearDown() override {
         engine.reset();

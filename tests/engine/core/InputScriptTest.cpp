@@ -12,11 +12,14 @@ TEST(InputScript, ParsesEveryKindAndRoundTrips) {
         "{\"frame\":151,\"type\":\"move\",\"x\":380.5,\"y\":640}\n"
         "{\"frame\":152,\"type\":\"up\",\"x\":380,\"y\":641}\n"
         "{\"frame\":10,\"type\":\"click\",\"target\":\"Main/UI/Game/Start\"}\n"
-        "{\"frame\":10,\"type\":\"key\",\"key\":\"Right\",\"down\":false}\n";
+        "{\"frame\":10,\"type\":\"key\",\"key\":\"Right\",\"down\":false}\n"
+        "{\"frame\":11,\"type\":\"click\",\"target\":\"Main/UI/Skin/Close\",\"optional\":true}\n";
     std::string error;
     auto events = parseInputScript(text, error);
     ASSERT_TRUE(events) << error;
-    ASSERT_EQ(events->size(), 5u);
+    ASSERT_EQ(events->size(), 6u);
+    EXPECT_FALSE((*events)[3].optional);
+    EXPECT_TRUE((*events)[5].optional);
     EXPECT_EQ((*events)[1].position, Vec2(380.5f, 640));
     EXPECT_EQ((*events)[3].target, "Main/UI/Game/Start");
     EXPECT_FALSE((*events)[4].down);
@@ -50,6 +53,7 @@ TEST(InputScript, NamesTheBadLine) {
         {"{\"frame\":1,\"type\":\"down\",\"x\":1,\"y\":1,\"z\":2}", "line 2: unknown key \"z\" for \"down\""},
         {"{\"frame\":1,\"type\":\"click\",\"target\":\"A\",\"x\":2}", "line 2: unknown key \"x\" for \"click\""},
         {"{\"frame\":1,\"type\":\"key\",\"kye\":\"Left\"}", "line 2: unknown key \"kye\""},
+        {"{\"frame\":1,\"type\":\"click\",\"target\":\"A\",\"optional\":1}", "line 2: \"optional\" must be true or false"},
         {std::string(300, '['),
          "line 2, column 257: nested deeper"},
     };

@@ -1,0 +1,60 @@
+#include "game/economy/CurrencyLedger.h"
+
+#include "engine/core/Data.h"
+#include "engine/core/Report.h"
+#include "engine/scene/Engine.h"
+
+namespace CurrencyLedger {
+
+namespace {
+
+// A long run stays bounded: the report keeps the first changes and counts the rest.
+constexpr std::size_t kKept = 10000;
+
+std::vector<CurrencyChange>& list() {
+    static std::vector<CurrencyChange> changes;
+    return changes;
+}
+
+std::int64_t& dropped() {
+    static std::int64_t count = 0;
+    return count;
+}
+
+bt::Data section() {
+    bt::Data changes = bt::Data::array();
+    for (const CurrencyChange& c : list()) {
+        bt::Data d = bt::Data::object();
+        d["frame"] = c.frame;
+        d["currency"] = c.currency;
+        d["add"] = c.add;
+        d["reason"] = c.reason;
+        d["taken"] = c.taken;
+        d["balance"] = c.balance;
+        changes.push(std::move(d));
+    }
+    bt::Data d = bt::Data::object();
+    d["changes"] = changes;
+    d["notKept"] = dropped();
+    return d;
+}
+
+} // namespace
+
+void addReport() {
+    list().clear();
+    dropped() = 0;
+    bt::report::addSection("economy", section);
+}
+
+void record(const std::string& currency, int add, const std::string& reason, bool taken, int balance) {
+    if (list().size() >= kKept) {
+        ++dropped();
+        return;
+    }
+    list().push_back(CurrencyChange{bt::time::frameCount(), currency, add, reason, taken, balance});
+}
+
+const std::vector<CurrencyChange>& changes() { return list(); }
+
+} // namespace CurrencyLedger

@@ -1,0 +1,26 @@
+#pragma once
+// Every change asked of a currency, in order, for the run report's "economy" section: what was
+// asked, why, whether it was taken and the balance after it. Tests and the monkey test check
+// from it that gold moves only by the rules (payouts, purchases, video rewards).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CurrencyChange {
+    std::int64_t frame = 0;
+    std::string currency;
+    int add = 0;
+    std::string reason; // "payout", "purchase gold#30", "video reward"; empty when unsaid
+    bool taken = false; // false when refused (the balance would go negative)
+    int balance = 0;    // after the change
+};
+
+namespace CurrencyLedger {
+
+// Adds the report section and forgets the changes of an earlier run.
+void addReport();
+// Stamps the current frame.
+void record(const std::string& currency, int add, const std::string& reason, bool taken, int balance);
+const std::vector<CurrencyChange>& changes();
+
+} // namespace CurrencyLedger

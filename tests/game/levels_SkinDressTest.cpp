@@ -1,0 +1,72 @@
+// The skin the player buys dresses the blue fighters of the next level built, not the level that
+// stands (nor the fighters its gates still add).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/render/MeshRenderer.h"
+#include "game/economy/SkinStore.h"
+#include "game/fighters/ManView.h"
+#include "game/ui/SkinPanel.h"
+#include "tests/game/levels_RunFixture.h"
+
+namespace {
+
+const PanelRes testSkins{"panels/SkinTest"}; // TestLime costs gold#30
+const bt::Color kTemplateBlue(0x2F / 255.0f, 0x7B / 255.0f, 0xFF / 255.0f);
+const bt::Color kLime(0, 1, 0);
+
+class SkinDress : public game::test::RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        // The run's fighter with a rig to dress.
+        bt::resources().addOverlay(std::filesystem::path(BLUETIDE_TEST_FIXTURES_DIR) / "game" / "skins");
+    }
+    static bt::Color body(const ManView& man) {
+        return man.object().find("Rig/Body")->getComponent<bt::MeshRenderer>()->color();
+    }
+    static bool hatted(const ManView& man) { return man.object().find("Rig/Skin/Hat") != nullptr; }
+    // Every blue fighter has `color` and a hat exactly when `hat`.
+    void expectBlueFighters(const bt::Color& color, bool hat, const char* when) {
+        ASSERT_FALSE(blue().mans.empty()) << when;
+        for (const auto& man : blue().mans) {
+            EXPECT_EQ(body(*man), color) << when << ": " << man->object().name();
+            EXPECT_EQ(hatted(*man), hat) << when << ": " << man->object().name();
+        }
+    }
+    void waitForTheBlueCrowd() { ASSERT_TRUE(runUntil([&] { return blue().mans.size() == 6; }, 70)); }
+};
+
+TEST_F(SkinDress, ABoughtSkinIsWornFromTheNextLevelOn) {
+    storage::SimpleStorage::save("gold", 100);
+    build(1);
+    waitForTheBlueCrowd();
+    expectBlueFighters(kTemplateBlue, false, "before buying");
+
+    auto* panel = static_cast<SkinPanel*>(PanelManager::Open(testSkins, {}));
+    frames(1);
+    panel->Select(panel->object().find("Content/TestLime")->getComponent<SkinItem>());
+    panel->Buy();
+    EXPECT_EQ(storage::SimpleStorage::loadInt("gold"), 70);
+    EXPECT_EQ(storage::SimpleStorage::loadString(StorageKey::ball()), "TestLime");
+    panel->Close();
+
+    // The standing level keeps its look, for the fighters a gate adds now as well.
+    blueController().AddMan(3);
+    EXPECT_EQ(blue().mans.size(), 9u);
+    expectBlueFighters(kTemplateBlue, false, "the level that stood");
+
+    manager->Create(); // the next level (a retry is a new build too)
+    waitForTheBlueCrowd();
+    expectBlueFighters(kLime, true, "the next level");
+    blueController().AddMan(2);
+    expectBlueFighters(kLime, true, "added in the next level");
+    // Only the player's fighters.
+    ASSERT_TRUE(runUntil([&] { return !level().RedCrowds().front()->mans.empty(); }, 70));
+    for (const auto& red : level().RedCrowds().front()->mans) EXPECT_EQ(red->object().find("Rig/Skin"), nullptr);
+    for (const auto& e : bt::log::captured())
+        if (e.level >= bt::log::Level::Warning) ADD_FAILURE() << e.message;
+}
+
+} // namespace
