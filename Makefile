@@ -1,5 +1,5 @@
 # Blue Tide: `make run` builds and starts the game, `make test` builds and runs every test.
-.PHONY: run test build deps bench crash-test fuzz install monkey clean
+.PHONY: run test build deps bench crash-test fuzz install monkey soak clean
 
 # CI turns warnings into errors.
 WERROR := $(if $(CI),ON,OFF)
@@ -18,7 +18,7 @@ run: build
 ifeq ($(HAS_DISPLAY),)
 	@echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset), so no window can open."
 	@echo "Run the game headless instead, for example:"
-	@echo "  build/default/bluetide --headless --frames 600 --report report.json"
+	@echo "  build/default/bluetide --headless --autoplay 3 --report report.json"
 else
 	build/default/bluetide
 endif
@@ -45,6 +45,11 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz
+
+# The bot plays 1000 levels headless: no error, and memory after level 50 and after the last
+# within 5 % (make test proves every level once with bluetide --check-levels instead).
+soak: build
+	tools/soak 1000 build/default/bluetide
 
 # Installs the game, its assets, desktop entry and icon under PREFIX (README: Install).
 PREFIX ?= /usr/local

@@ -81,6 +81,15 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         ->check(CLI::IsMember({"success", "fail"}));
     cli.add_option("--lang", o.language, "Language of the panels for this run: en or zh (default: the stored choice, else the system's)")
         ->check(CLI::IsMember({"en", "zh"}));
+    std::vector<int> autoplayLevels;
+    CLI::Option* autoplay = cli.add_option("--autoplay", autoplayLevels,
+                                           "The built-in bot plays N levels (no N: until the frame limit or the window closes)")
+                                ->expected(0, 1)
+                                ->check(CLI::PositiveNumber);
+    cli.add_flag("--check-levels", o.checkLevels, "Play every level headless with the bot and careless lines, check them, print a table");
+    cli.add_option("--jobs", o.jobs, "Levels --check-levels runs at once (default: one per core)")->check(CLI::PositiveNumber);
+    std::string checkRun;
+    cli.add_option("--check-run", checkRun, "LEVEL:LINE, one run of --check-levels")->group("");
 
     try {
         cli.parse(argc, argv);
@@ -119,7 +128,20 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         if (!n) return fail("--seed must be a whole number from 0 to " + std::to_string(kMaxSeed) + ", got \"" + seed + "\"");
         o.seed = *n;
     }
-    if (o.headless && !o.frames && o.screenshotFile.empty())
+    if (autoplay->count() > 0) o.autoplay = autoplayLevels.empty() ? 0 : autoplayLevels.front();
+    if (!checkRun.empty()) {
+        const auto colon = checkRun.find(':');
+        try {
+            o.checkLevel = std::stoi(checkRun.substr(0, colon));
+        } catch (const std::exception&) {
+            o.checkLevel = 0;
+        }
+        o.checkLine = colon == std::string::npos ? std::string() : checkRun.substr(colon + 1);
+        if (o.checkLevel < 1 || o.checkLine.empty()) return fail("--check-run: expected LEVEL:LINE, got " + checkRun);
+        o.headless = true;
+    }
+    const bool endsByItself = (o.autoplay && *o.autoplay > 0) || o.checkLevel > 0;
+    if (o.headless && !o.frames && o.screenshotFile.empty() && !endsByItself && !o.checkLevels)
         return fail("--headless needs --frames N (how many frames to run)");
     if (!o.inputFile.empty() && !isReadableFile(o.inputFile)) return fail("--input: no such file: " + o.inputFile);
     for (const auto& dir : o.resourceDirs) {
@@ -134,7 +156,8 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         if (const std::string why = unwritable(*file); !why.empty())
             return fail(std::string(option) + ": cannot write " + *file + ": " + why);
     }
-    if (!o.headless && !hasDisplay())
+    // The checker's own runs are headless; it opens no window itself.
+    if (!o.headless && !o.checkLevels && !hasDisplay())
         return fail("no display (DISPLAY and WAYLAND_DISPLAY are unset), so no window can open; run headless instead, "
                     "e.g. bluetide --headless --frames 600 --report report.json");
     exitCode = 0;

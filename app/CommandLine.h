@@ -27,6 +27,13 @@ struct Options {
     std::int64_t screenshotFrame = 60;
     std::string video = "success"; // the scripted host's answer to rewarded videos
     std::string language;          // --lang: the panels' language for this run (empty: stored or system's)
+
+    // The autoplay bot and the level checker (docs/command-line.md).
+    std::optional<int> autoplay;   // --autoplay [N]: levels the bot plays; 0 = no limit
+    bool checkLevels = false;      // --check-levels: prove every level, then exit
+    int jobs = 0;                  // --jobs N: the checker's parallel runs; 0 = one per core
+    int checkLevel = 0;            // --check-run LEVEL:LINE, the checker's own child runs
+    std::string checkLine;
 };
 
 // Parses argv. On --help or --version prints and sets `exitCode` to 0; on a wrong option (a

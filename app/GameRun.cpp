@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/BotRun.h"
+#include "app/LevelChecker.h"
 #include "app/BuiltInAssets.h"
 #include "app/FaultOverlay.h"
 #include "app/RunReport.h"
@@ -65,6 +67,7 @@ std::optional<std::vector<bt::InputEvent>> loadInputScript(const std::string& fi
 } // namespace
 
 int runGame(const Options& options) {
+    if (options.checkLevels) return runLevelChecker(options);
     std::vector<bt::InputEvent> script;
     if (!options.inputFile.empty()) {
         auto events = loadInputScript(options.inputFile);
@@ -106,6 +109,7 @@ int runGame(const Options& options) {
     Language::CommandLine = options.language;
     engine.input().schedule(std::move(script));
     engine.input().setRecording(!options.recordFile.empty());
+    if (!setUpBot(engine, options)) return 2;
     engine.service<FaultOverlay>().setMainScene(kMainScene);
     // Input reaches the game through the UI, which also names a scripted click's bad target.
     engine.service<bt::UiSystem>();
@@ -122,7 +126,7 @@ int runGame(const Options& options) {
     const std::int64_t startFrame = engine.clock().frameCount();
     if (options.headless) {
         catchStopSignals();
-        const std::int64_t limit = options.frames.value_or(0);
+        const std::int64_t limit = headlessFrameLimit(options);
         while (engine.clock().frameCount() - startFrame < limit && !engine.quitRequested() && !stopSignal)
             engine.runFrame();
     } else {

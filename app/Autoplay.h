@@ -1,0 +1,98 @@
+#pragma once
+// The built-in autoplay bot (`--autoplay [N]`). It plays as a player does and only so: what it
+// does reaches the game as input events (clicks on controls by path, held steering keys) pushed
+// into the engine's input queue, so a recording of its run replays without it. What it knows it
+// reads from the scene: the level, its crowds, gates, obstacles and panels.
+//
+// Each frame, after the game's own late update, it looks at the scene and queues the input of
+// the next frame: the start tap, steering (SteeringPlanner), the win panel's video or "no thanks"
+// (alternating; after a video that pays nothing it keeps to "no thanks"), the lose panel's retry
+// and, in the window, the host's interstitial close button.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/SteeringPlanner.h"
+#include "engine/core/Data.h"
+#include "engine/core/Object.h"
+#include "engine/scene/Engine.h"
+
+class Level;
+
+namespace app {
+
+// How the bot steers once the level has started.
+enum class AutoplayLine {
+    Bot,       // plans around obstacles, into the better gates, lines up for the finish
+    Straight,  // no steering at all
+    LeftWall,  // holds left all the way
+    RightWall, // holds right all the way
+};
+const char* autoplayLineName(AutoplayLine line);
+std::optional<AutoplayLine> parseAutoplayLine(const std::string& name);
+
+struct AutoplayOptions {
+    int levels = 0; // levels to play before asking the engine to quit; 0 = no limit
+    AutoplayLine line = AutoplayLine::Bot;
+    // Quit this many frames after the first level's outcome (the level checker); < 0 = never.
+    int quitFramesAfterOutcome = -1;
+};
+
+// One level played, as the report's "autoplay" section lists it.
+struct AutoplayLevel {
+    std::string templatePath;
+    std::string outcome = "none"; // win, lose or none
+    std::int64_t builtFrame = 0;  // the frame the bot first saw the level
+    std::int64_t frames = 0;      // from then to the outcome (or to the end of the run)
+    int peakCrowd = 0;
+    int goldBefore = 0;
+    int goldAfter = 0;
+};
+
+class Autoplay : public bt::Service {
+public:
+    explicit Autoplay(bt::Engine& engine);
+
+    // Starts the bot: it takes part in every frame from now on and adds the report section.
+    void begin(const AutoplayOptions& options);
+    void step(bt::FramePhase phase) override;
+
+    // Levels played so far; the last may still be running.
+    const std::vector<AutoplayLevel>& levels() const { return levels_; }
+    bt::Data report() const;
+
+private:
+    void onLevel(Level* level);
+    void finishRecord();
+    void steer(Level& level);
+    void holdKey(const char* key);
+    void handlePanels();
+    // Queues a click on the UI object at `path` if it is shown; at most one per control a while.
+    bool click(const std::string& path);
+    bool shown(const std::string& path) const;
+    std::int64_t frame() const;
+
+    bt::Engine& engine_;
+    AutoplayOptions options_;
+    bool running_ = false;
+    SteeringPlanner planner_;
+    bt::Ref<Level> level_;
+    std::vector<AutoplayLevel> levels_;
+    bool outcomeSeen_ = false;
+    bool recordOpen_ = false; // the last record's gold after is still to come
+    std::int64_t quitAt_ = -1;
+    std::string heldKey_;
+    std::int64_t lastClick_ = -1000;
+    std::string lastClickPath_;
+
+    // The win panel.
+    int winsChosen_ = 0;           // choices made so far: even ones take the video
+    bool videoPays_ = true;        // false once a video paid nothing
+    std::int64_t panelSeen_ = -1;  // the frame a result panel was first seen this showing
+    std::int64_t videoClicked_ = -1;
+    bool choiceMade_ = false;      // this showing's choice is made
+};
+
+} // namespace app
