@@ -1,5 +1,7 @@
 #include "game/crowds/GroupPositionController.h"
 
+#include "engine/navigation/NavWorld.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
 #include "game/crowds/GroupView.h"
@@ -14,6 +16,7 @@
 namespace {
 constexpr int kRedLayer = 8;
 constexpr int kBossLayer = 12;
+constexpr float kSpawnReach = 20; // metres searched for the floor around a new fighter's slot
 } // namespace
 
 GroupPositionController::GroupPositionController(int ID, const bt::Vec3& p, bt::TemplateRef avatar,
@@ -51,7 +54,14 @@ ManView* GroupPositionController::Create() {
 
 ManView* GroupPositionController::CreateByAdd(const bt::Vec3& p) {
     ManView* view = Create();
-    if (view) view->transform().setPosition(Data.Val + p);
+    if (!view) return nullptr;
+    bt::Vec3 at = Data.Val + p;
+    // A wide formation beside a crowd at the track's edge puts some slots off the track: such a
+    // fighter stands at the nearest point of the walkable floor instead, since one off the floor
+    // could never reach an enemy (and a fight it is part of could never end).
+    if (auto* nav = bt::Engine::current().findService<bt::NavWorld>())
+        if (const auto onFloor = nav->nearestPoint(at, kSpawnReach)) at = bt::Vec3(onFloor->x, at.y, onFloor->z);
+    view->transform().setPosition(at);
     return view;
 }
 
