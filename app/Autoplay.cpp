@@ -135,6 +135,7 @@ void Autoplay::onLevel(Level* level) {
     record.builtFrame = frame();
     record.goldBefore = storedGold();
     levels_.push_back(record);
+    bt::report::keepNewest(levels_);
     recordOpen_ = true;
     outcomeSeen_ = false;
     panelSeen_ = -1;

@@ -1,6 +1,7 @@
 #pragma once
 // Sections of the run report (`--report FILE`). Engine modules and game code add their own
 // section by name; the app asks every section for its value when the run ends.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,5 +15,15 @@ void addSection(const std::string& name, std::function<Data()> fill);
 void removeSection(const std::string& name);
 // Every section in the order they were added.
 std::vector<std::pair<std::string, Data>> collect();
+
+// The lists that sections are written from keep their newest kHistory entries, so a game left
+// running for days does not grow without end.
+inline constexpr std::size_t kHistory = 2000;
+// Drops the oldest entries beyond kHistory, half a history at a time (amortised, no shifting on
+// every push).
+template <class List>
+void keepNewest(List& list) {
+    if (list.size() > kHistory + kHistory / 2) list.erase(list.begin(), list.begin() + (list.size() - kHistory));
+}
 
 } // namespace bt::report

@@ -161,6 +161,7 @@ void Host::call(std::string className, std::string method, std::vector<HostArg> 
     for (std::size_t i = 0; i < c.args.size(); ++i) line += (i ? ", " : "") + argData(c.args[i]).dump();
     log::info(line + ")");
     calls_.push_back(c);
+    report::keepNewest(calls_);
 
     const std::string shortName = c.shortClassName();
     if (shortName == hostclass::Advert && isAdvertMethod(c.method)) showAdvert(c);
@@ -178,6 +179,7 @@ void Host::serveAnalytics(const HostCall& call) {
     }
     const std::string& text = std::get<std::string>(call.args[0]);
     analytics_.push_back(text);
+    report::keepNewest(analytics_);
     log::info("analytics: " + text);
     Data line = Data::object();
     line["time"] = utcNow();

@@ -68,10 +68,14 @@ void addProgressReport() {
     bt::report::addSection("progress", progress);
 }
 
-void recordPayout(const PayoutRecord& payout) { payouts().push_back(payout); }
+void recordPayout(const PayoutRecord& payout) {
+    payouts().push_back(payout);
+    bt::report::keepNewest(payouts());
+}
 
 void recordResultChoice(const std::string& panel, const std::string& choice, int multiple, bool ignored) {
     choices().push_back(ResultChoiceRecord{bt::time::frameCount(), panel, choice, multiple, ignored});
+    bt::report::keepNewest(choices());
 }
 
 const std::vector<PayoutRecord>& payoutRecords() { return payouts(); }
