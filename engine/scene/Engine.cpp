@@ -1,11 +1,27 @@
 #include "engine/scene/Engine.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/core/Task.h"
 
 namespace bt {
+
+namespace {
+
+constexpr std::size_t kManyObjects = 1000;
+
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 namespace {
 Engine* currentEngine = nullptr;
@@ -91,7 +107,11 @@ void Engine::runFrame(float seconds) {
     if (!paused) services(FramePhase::LateUpdate);
     services(FramePhase::Render);
     phase_ = FramePhase::Destroy;
+    const std::size_t before = scene_->objectCount();
     scene_->flushDestroyed();
+    // A frame that took a whole level away hands the freed memory back to the system, so a game
+    // played for hours keeps the size of its largest level, not of its history of allocations.
+    if (before > scene_->objectCount() + kManyObjects) releaseFreedMemory();
     services(FramePhase::Destroy);
 }
 
