@@ -10,7 +10,7 @@
 namespace bt::log {
 namespace {
 
-constexpr std::size_t kCaptureLimit = 4000;
+constexpr std::size_t kCaptureLimit = 2000;
 
 struct State {
     std::shared_ptr<spdlog::sinks::stderr_color_sink_mt> console;

@@ -27,7 +27,7 @@ struct Entry {
     std::string message;
 };
 
-// Everything logged since the last clearCaptured(), oldest first (the newest 2,000 to 4,000).
+// Everything logged since the last clearCaptured(), oldest first (the newest 1,000 to 2,000).
 const std::vector<Entry>& captured();
 void clearCaptured();
 // Counts since start-up, for the run report.

@@ -18,7 +18,7 @@ std::vector<std::pair<std::string, Data>> collect();
 
 // The lists that sections are written from keep their newest kHistory entries, so a game left
 // running for days does not grow without end.
-inline constexpr std::size_t kHistory = 2000;
+inline constexpr std::size_t kHistory = 500;
 // Drops the oldest entries beyond kHistory, half a history at a time (amortised, no shifting on
 // every push).
 template <class List>

@@ -9,7 +9,7 @@ namespace CurrencyLedger {
 namespace {
 
 // A long run stays bounded: the report keeps the first changes and counts the rest.
-constexpr std::size_t kKept = 4000;
+constexpr std::size_t kKept = 1500;
 
 std::vector<CurrencyChange>& list() {
     static std::vector<CurrencyChange> changes;
