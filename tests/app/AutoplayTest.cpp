@@ -1,26 +1,21 @@
 // The autoplay bot, the level checker and replays, through the real executable.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
 
 #include "engine/core/Data.h"
 #include "engine/core/Resources.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/RunCommand.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output; // stdout and stderr together
-};
+using bt::test::RunResult;
 
 class Autoplay : public ::testing::Test {
 protected:
@@ -28,17 +23,7 @@ protected:
     void SetUp() override { dir = bt::test::makeTempDir("bluetide-autoplay"); }
     void TearDown() override { fs::remove_all(dir); }
 
-    RunResult run(const std::string& args) {
-        const std::string command = std::string(BLUETIDE_BINARY) + " " + args + " 2>&1";
-        RunResult r;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return r;
-        std::array<char, 4096> buf{};
-        while (std::fgets(buf.data(), static_cast<int>(buf.size()), pipe)) r.output += buf.data();
-        const int status = pclose(pipe);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
-    }
+    RunResult run(const std::string& args) { return bt::test::runCommand(std::string(BLUETIDE_BINARY) + " " + args); }
     std::string data(const std::string& name) const { return " --data-dir " + (dir / name).string() + " "; }
     std::string file(const std::string& name) const { return (dir / name).string(); }
     bt::Data readJson(const std::string& name) {

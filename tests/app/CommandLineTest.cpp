@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,15 +15,13 @@
 #include "engine/core/Resources.h"
 #include "engine/ui/Sprite.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/RunCommand.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output; // stdout and stderr together
-};
+using bt::test::RunResult;
 
 class Bluetide : public ::testing::Test {
 protected:
@@ -33,15 +30,8 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     RunResult run(const std::string& args, const std::string& env = "") {
-        const std::string command = env + " " + std::string(BLUETIDE_BINARY) + " --data-dir " + (dir / "data").string() + " " + args + " 2>&1";
-        RunResult r;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return r;
-        std::array<char, 4096> buf{};
-        while (std::fgets(buf.data(), static_cast<int>(buf.size()), pipe)) r.output += buf.data();
-        const int status = pclose(pipe);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        return bt::test::runCommand(env + " " + std::string(BLUETIDE_BINARY) + " --data-dir " + (dir / "data").string() + " " +
+                                    args);
     }
     RunResult runWithoutDisplay(const std::string& args) {
         return run(args, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");

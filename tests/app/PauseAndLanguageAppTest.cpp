@@ -1,17 +1,15 @@
 // The real game, headless: --lang and the pause menu's Esc.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <sys/wait.h>
 
 #include "engine/core/Data.h"
 #include "engine/core/Resources.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/RunCommand.h"
 
 namespace {
 
@@ -26,16 +24,10 @@ protected:
     // Runs the game on a fresh data folder; the output (stdout and stderr) in `output`.
     int run(const std::string& args, std::string* output = nullptr) {
         fs::remove_all(dir / "data");
-        const std::string command =
-            std::string(BLUETIDE_BINARY) + " --data-dir " + (dir / "data").string() + " " + args + " 2>&1";
-        std::string out;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        std::array<char, 4096> buf{};
-        while (std::fgets(buf.data(), static_cast<int>(buf.size()), pipe)) out += buf.data();
-        const int status = pclose(pipe);
-        if (output) *output = out;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const bt::test::RunResult r =
+            bt::test::runCommand(std::string(BLUETIDE_BINARY) + " --data-dir " + (dir / "data").string() + " " + args);
+        if (output) *output = r.output;
+        return r.exitCode;
     }
     // Every object's world position and label text after `frames` of the real game.
     std::map<std::string, std::string> dumpAfter(int frames, const std::string& script, const std::string& extra = "") {
