@@ -40,7 +40,7 @@ public:
     bool empty() const { return pending_.empty() && scripted_.empty(); }
 
     // Keys held down, kept up to date as key events are taken.
-    bool keyHeld(std::string_view key) const { return held_.count(std::string(key)) != 0; }
+    bool keyHeld(std::string_view key) const { return held_.find(key) != held_.end(); }
     // True when a press of `key` was taken in the latest frame (a press and release within one
     // frame counts too). For one-shot keys such as Escape, which held state would miss.
     bool keyPressed(std::string_view key) const;
@@ -57,7 +57,7 @@ public:
 private:
     std::deque<InputEvent> pending_;
     std::deque<InputEvent> scripted_; // sorted by frame
-    std::set<std::string> held_;
+    std::set<std::string, std::less<>> held_; // looked up every frame by the steering: no key copies
     std::map<std::string, std::int64_t, std::less<>> pressedAt_; // key -> frame of its latest press
     std::int64_t lastFrame_ = -1;
     bool recording_ = false;
