@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "engine/scene/SceneObject.h"
 #include "game/crowds/GroupController.h"
@@ -125,7 +126,7 @@ void Autoplay::onLevel(Level* level) {
     finishRecord();
     level_ = level;
     if (!level) return;
-    if (options_.levels > 0 && static_cast<int>(levels_.size()) >= options_.levels) {
+    if (options_.levels > 0 && played_ >= options_.levels) {
         engine_.requestQuit();
         running_ = false;
         return;
@@ -136,6 +137,7 @@ void Autoplay::onLevel(Level* level) {
     record.goldBefore = storedGold();
     levels_.push_back(record);
     bt::report::keepNewest(levels_);
+    ++played_;
     recordOpen_ = true;
     outcomeSeen_ = false;
     panelSeen_ = -1;
@@ -161,6 +163,7 @@ void Autoplay::step(bt::FramePhase) {
     Level* level = level_.get();
     if (!level) return;
     AutoplayLevel& record = levels_.back();
+    if (stuck(record)) return;
     if (const GroupView* blue = level->Blue.get(); blue && blue->controller)
         record.peakCrowd = std::max(record.peakCrowd, blue->controller->Data.count);
 
@@ -177,10 +180,26 @@ void Autoplay::step(bt::FramePhase) {
         outcomeSeen_ = true;
         record.outcome = outcomeOf(levelTimeline());
         record.frames = frame() - record.builtFrame;
+        if (record.outcome == "win") ++won_;
+        else if (record.outcome == "lose") ++lost_;
         holdKey("");
         if (options_.quitFramesAfterOutcome >= 0) quitAt_ = frame() + options_.quitFramesAfterOutcome;
     }
     handlePanels();
+}
+
+bool Autoplay::stuck(const AutoplayLevel& record) {
+    const std::int64_t frames = frame() - record.builtFrame;
+    if (options_.stuckFrames <= 0 || frames < options_.stuckFrames) return false;
+    const std::string what = outcomeSeen_ ? "its result (" + record.outcome + ") has not led to the next level"
+                                          : "it has not ended";
+    bt::log::error("autoplay: level " + std::to_string(played_) + " (" + record.templatePath + ") is stuck: " + what +
+                   " " + std::to_string(frames / 60) + " s after it was built; the run stops");
+    finishRecord();
+    holdKey("");
+    engine_.requestQuit();
+    running_ = false;
+    return true;
 }
 
 void Autoplay::steer(Level& level) {
@@ -250,6 +269,9 @@ bt::Data Autoplay::report() const {
     bt::Data d = bt::Data::object();
     d["line"] = autoplayLineName(options_.line);
     d["videoPays"] = videoPays_;
+    d["played"] = played_;
+    d["won"] = won_;
+    d["lost"] = lost_;
     bt::Data list = bt::Data::array();
     for (std::size_t i = 0; i < levels_.size(); ++i) {
         AutoplayLevel l = levels_[i];

@@ -38,6 +38,9 @@ struct AutoplayOptions {
     AutoplayLine line = AutoplayLine::Bot;
     // Quit this many frames after the first level's outcome (the level checker); < 0 = never.
     int quitFramesAfterOutcome = -1;
+    // A level that has not led to the next one this many frames after its build is stuck: the
+    // bot logs an error and asks the engine to quit (a soak must not wait for ever).
+    std::int64_t stuckFrames = 300 * 60;
 };
 
 // One level played, as the report's "autoplay" section lists it.
@@ -59,13 +62,18 @@ public:
     void begin(const AutoplayOptions& options);
     void step(bt::FramePhase phase) override;
 
-    // Levels played so far; the last may still be running.
+    // The newest levels played (at most the report's history); the last may still be running.
     const std::vector<AutoplayLevel>& levels() const { return levels_; }
+    // Every level begun since the bot started, and how many of them were won and lost.
+    int played() const { return played_; }
+    int won() const { return won_; }
+    int lost() const { return lost_; }
     bt::Data report() const;
 
 private:
     void onLevel(Level* level);
     void finishRecord();
+    bool stuck(const AutoplayLevel& record);
     void steer(Level& level);
     void holdKey(const char* key);
     void handlePanels();
@@ -80,6 +88,9 @@ private:
     SteeringPlanner planner_;
     bt::Ref<Level> level_;
     std::vector<AutoplayLevel> levels_;
+    int played_ = 0;
+    int won_ = 0;
+    int lost_ = 0;
     bool outcomeSeen_ = false;
     bool recordOpen_ = false; // the last record's gold after is still to come
     std::int64_t quitAt_ = -1;

@@ -59,6 +59,10 @@ TEST_F(Autoplay, WinsTheShippedLevelsFromAFreshDataFolderAlternatingVideoAndNoTh
             EXPECT_EQ(l.find("goldBefore")->asInt(), levels[i - 1].find("goldAfter")->asInt());
         }
     }
+    const bt::Data& totals = *report.find("autoplay");
+    EXPECT_EQ(totals.find("played")->asInt(), 3);
+    EXPECT_EQ(totals.find("won")->asInt(), 3);
+    EXPECT_EQ(totals.find("lost")->asInt(), 0);
     const std::vector<std::string> expected{"Click", "videoSucceeded", "NoThinks", "Click", "videoSucceeded"};
     EXPECT_EQ(choices(report), expected);
 }
@@ -141,6 +145,22 @@ TEST_F(Autoplay, TheCheckerNamesALevelWhoseFinishHasTooFewBalls) {
     const std::string kept = r.output.substr(at + marker.size(), r.output.find('\n', at) - at - marker.size());
     EXPECT_TRUE(fs::exists(fs::path(kept) / "level1-bot.json")) << kept;
     fs::remove_all(kept);
+}
+
+// A finish with fewer balls than fighters never ends: the bot gives up on it after five minutes of
+// game time with an error, instead of playing on until the frame limit of all the levels asked.
+TEST_F(Autoplay, ALevelThatNeverEndsStopsTheRunWithAnError) {
+    const RunResult r = run("--headless --autoplay 20 --seed 1 --resources " + std::string(BLUETIDE_TEST_FIXTURES_DIR) +
+                            "/app/few-balls" + data("d") + "--report " + file("r.json"));
+    EXPECT_NE(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("autoplay: level 1 (levels/Level1) is stuck: it has not ended 300 s after it was built"),
+              std::string::npos)
+        << r.output;
+    const bt::Data report = readJson("r.json");
+    const bt::Data& autoplay = *report.find("autoplay");
+    EXPECT_EQ(autoplay.find("played")->asInt(), 1);
+    EXPECT_EQ((*autoplay.find("levels"))[0].find("outcome")->asString(), "none");
+    EXPECT_LT(report.find("frames")->asInt(), 301 * 60);
 }
 
 TEST_F(Autoplay, WrongBotOptionsAreOneLineErrors) {
