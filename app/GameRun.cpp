@@ -3,13 +3,13 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
-#include <fstream>
 #include <iostream>
 
 #include "app/BotRun.h"
 #include "app/LevelChecker.h"
 #include "app/BuiltInAssets.h"
 #include "app/FaultOverlay.h"
+#include "app/InputRecording.h"
 #include "app/RunReport.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -75,12 +75,19 @@ int runGame(const Options& options) {
         script = std::move(*events);
     }
 
+    // Made before the engine, so it outlives the engine's input queue that writes into it.
+    InputRecording recording;
+
     bt::setPersistentDataFolder(options.dataDir);
     const fs::path dataDir = bt::persistentDataFolder();
     // Two copies on one data folder would mix their stored settings.
     const bt::DataFolderLock folderLock(dataDir);
     if (!folderLock.held()) {
         std::cerr << "bluetide: " << folderLock.error() << "\n";
+        return 2;
+    }
+    if (!options.recordFile.empty() && !recording.open(options.recordFile)) {
+        std::cerr << "bluetide: --record: cannot write " << options.recordFile << "\n";
         return 2;
     }
     // Closed while the folder is still locked: closing writes the last-good copy.
@@ -108,7 +115,7 @@ int runGame(const Options& options) {
 
     Language::CommandLine = options.language;
     engine.input().schedule(std::move(script));
-    engine.input().setRecording(!options.recordFile.empty());
+    if (!options.recordFile.empty()) recording.attach(engine.input());
     if (!setUpBot(engine, options)) return 2;
     engine.service<FaultOverlay>().setMainScene(kMainScene);
     // Input reaches the game through the UI, which also names a scripted click's bad target.
@@ -145,14 +152,9 @@ int runGame(const Options& options) {
     }
     if (stopSignal) exitCode = 128 + stopSignal;
 
-    if (!options.recordFile.empty()) {
-        std::ofstream out(options.recordFile, std::ios::binary | std::ios::trunc);
-        out << bt::formatInputScript(engine.input().recorded());
-        out.close();
-        if (!out) {
-            std::cerr << "bluetide: --record: cannot write " << options.recordFile << "\n";
-            if (exitCode == 0) exitCode = 1;
-        }
+    if (!recording.good()) {
+        std::cerr << "bluetide: --record: cannot write " << options.recordFile << "\n";
+        if (exitCode == 0) exitCode = 1;
     }
     auto writeOut = [&](const char* option, const std::string& file, const bt::Data& data) {
         if (file.empty() || writeJsonFile(file, data)) return;

@@ -49,7 +49,7 @@ std::vector<InputEvent> InputQueue::take(std::int64_t frame) {
                 held_.erase(e.key);
             }
         }
-        if (recording_) recorded_.push_back(e);
+        if (recorder_) recorder_(e);
     }
     return out;
 }
@@ -153,27 +153,29 @@ std::optional<std::vector<InputEvent>> parseInputScript(std::string_view text, s
     return events;
 }
 
+std::string formatInputEvent(const InputEvent& e) {
+    nlohmann::ordered_json j;
+    j["frame"] = e.frame;
+    j["type"] = std::string(inputTypeName(e.type));
+    switch (e.type) {
+    case InputEvent::Type::Click:
+        j["target"] = e.target;
+        if (e.optional) j["optional"] = true;
+        break;
+    case InputEvent::Type::Key:
+        j["key"] = e.key;
+        j["down"] = e.down;
+        break;
+    default:
+        j["x"] = e.position.x;
+        j["y"] = e.position.y;
+    }
+    return j.dump();
+}
+
 std::string formatInputScript(const std::vector<InputEvent>& events) {
     std::string out;
-    for (const InputEvent& e : events) {
-        nlohmann::ordered_json j;
-        j["frame"] = e.frame;
-        j["type"] = std::string(inputTypeName(e.type));
-        switch (e.type) {
-        case InputEvent::Type::Click:
-            j["target"] = e.target;
-            if (e.optional) j["optional"] = true;
-            break;
-        case InputEvent::Type::Key:
-            j["key"] = e.key;
-            j["down"] = e.down;
-            break;
-        default:
-            j["x"] = e.position.x;
-            j["y"] = e.position.y;
-        }
-        out += j.dump() + "\n";
-    }
+    for (const InputEvent& e : events) out += formatInputEvent(e) + "\n";
     return out;
 }
 

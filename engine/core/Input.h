@@ -3,6 +3,7 @@
 // bot all push InputEvents; the UI module drains them in the input phase of each frame.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -45,9 +46,9 @@ public:
     // frame counts too). For one-shot keys such as Escape, which held state would miss.
     bool keyPressed(std::string_view key) const;
 
-    // Every taken event, stamped with its frame, when recording (`--record`).
-    void setRecording(bool on) { recording_ = on; }
-    const std::vector<InputEvent>& recorded() const { return recorded_; }
+    // Hands every taken event, stamped with its frame, to `recorder` (`--record`); an empty
+    // function stops recording.
+    void setRecorder(std::function<void(const InputEvent&)> recorder) { recorder_ = std::move(recorder); }
 
     // A scripted event that turned out wrong when it was due (a click on a path that does not
     // exist): the first one is kept, so that the run can stop and name the line.
@@ -60,8 +61,7 @@ private:
     std::set<std::string, std::less<>> held_; // looked up every frame by the steering: no key copies
     std::map<std::string, std::int64_t, std::less<>> pressedAt_; // key -> frame of its latest press
     std::int64_t lastFrame_ = -1;
-    bool recording_ = false;
-    std::vector<InputEvent> recorded_;
+    std::function<void(const InputEvent&)> recorder_;
     std::optional<std::string> refusal_;
 };
 
@@ -70,5 +70,7 @@ private:
 // type), returns nothing and sets `error` to the line number and what is wrong.
 std::optional<std::vector<InputEvent>> parseInputScript(std::string_view text, std::string& error);
 std::string formatInputScript(const std::vector<InputEvent>& events);
+// One event as a line of a script, without the line break.
+std::string formatInputEvent(const InputEvent& event);
 
 } // namespace bt

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/core/Data.h"
+#include "engine/core/Input.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Sprite.h"
 #include "tests/support/EngineFixture.h"
@@ -357,6 +358,33 @@ TEST_F(BluetideRun, SigintAndSigtermStopAHeadlessRunThatStillWritesItsFiles) {
         EXPECT_TRUE(fs::exists(dir / "d.json"));
         EXPECT_TRUE(fs::exists(dir / "rec.jsonl"));
     }
+}
+
+// The recording is written as the game takes its input: a run killed outright leaves a script of
+// everything up to then, which replays.
+TEST_F(BluetideRun, AKilledRunLeavesItsRecordingSoFar) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const std::string data = (dir / "data").string(), record = (dir / "rec.jsonl").string();
+        execl(BLUETIDE_BINARY, BLUETIDE_BINARY, "--headless", "--autoplay", "50", "--seed", "1", "--data-dir", data.c_str(),
+              "--record", record.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Killed as soon as the first event (the start tap) is in the file, or after 30 s.
+    for (int i = 0; i < 300 && bt::readFile(dir / "rec.jsonl").value_or("").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+    const auto text = bt::readFile(dir / "rec.jsonl");
+    ASSERT_TRUE(text);
+    std::string error;
+    const auto events = bt::parseInputScript(*text, error);
+    ASSERT_TRUE(events) << error;
+    ASSERT_FALSE(events->empty());
+    EXPECT_EQ(events->front().type, bt::InputEvent::Type::Click) << "the start tap comes first";
 }
 
 TEST_F(BluetideRun, ABrokenLevelIsShownToThePlayerWithAWayBackAndFailsAHeadlessRun) {
