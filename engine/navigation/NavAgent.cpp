@@ -321,7 +321,19 @@ bool NavAgent::parksNow() const {
 void NavAgent::describe(Data& out) const {
     out["onMesh"] = isOnNavMesh();
     out["speed"] = speed_;
-    if (hasDestination_) out["remaining"] = remainingDistance();
+    if (hasDestination_) {
+        out["remaining"] = remainingDistance();
+        Data to = Data::array();
+        for (const float v : {destination_.x, destination_.y, destination_.z}) to.push(v);
+        out["destination"] = std::move(to);
+    }
+    if (stopped_) out["stopped"] = true;
+    if (isOnNavMesh()) {
+        const Vec3 v = velocity();
+        Data speedNow = Data::array();
+        for (const float c : {v.x, v.y, v.z}) speedNow.push(c);
+        out["velocity"] = std::move(speedNow);
+    }
 }
 
 } // namespace bt

@@ -1,6 +1,7 @@
 #include "game/fighters/BlueMan.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Data.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
@@ -39,6 +40,11 @@ void BlueMan::onTriggerEnter(bt::Collider& other) {
     RedMan* enemy = other.object().getComponent<RedMan>();
     if (!enemy || enemy->IsGone() || IsGone()) return;
     if (GroupView* gv = crowdOf(other)) trade(*enemy, gv);
+}
+
+void BlueMan::describe(bt::Data& out) const {
+    ManView::describe(out);
+    out["jumping"] = IsJump;
 }
 
 void BlueMan::Jump() {

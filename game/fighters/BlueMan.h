@@ -14,4 +14,5 @@ public:
     void Move(const bt::Vec3& offset) override;
     void moveFoward() override;
     void onTriggerEnter(bt::Collider& other) override;
+    void describe(bt::Data& out) const override;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Data.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavObstacle.h"
 #include "engine/physics/Collider.h"
@@ -90,6 +91,17 @@ void ManView::update() {
     FightDistance = glm::distance(FightPosition, transform().position());
 }
 
+void ManView::describe(bt::Data& out) const {
+    out["fighting"] = controller && controller->Data.IsFight;
+    out["IsFight"] = flag("IsFight");
+    out["IsMove"] = flag("IsMove");
+    if (const GroupView* enemy = FightGroupView.get()) out["enemy"] = enemy->object().path();
+    bt::Data at = bt::Data::array();
+    for (const float v : {FightPosition.x, FightPosition.y, FightPosition.z}) at.push(v);
+    out["fightPosition"] = std::move(at);
+    out["fightDistance"] = FightDistance;
+}
+
 void ManView::MoveToFight(GroupView* c) {
     FightGroupView = c;
     UpdateFightPosition();
@@ -97,6 +109,8 @@ void ManView::MoveToFight(GroupView* c) {
     controller->Fight();
     OpenAgent();
     if (agent) {
+        // The spot the fighter last stood at is no place to go now: homing in sets the way.
+        agent->resetPath();
         agent->setStopped(false);
         agent->setSpeed(constants().FightSpeed);
     }
@@ -128,7 +142,12 @@ void ManView::moveToFightPosition() {
     setFlag("IsMove", true);
 }
 
-void ManView::moveFoward() { setFlag("IsMove", true); }
+void ManView::moveFoward() {
+    // Walking at the enemy, the fighter alone decides where it goes: an agent still heading for
+    // an earlier destination would pull against the walk (at the same speed: it stood still).
+    if (agent && agent->hasDestination()) agent->resetPath();
+    setFlag("IsMove", true);
+}
 
 void ManView::Move(const bt::Vec3& offset) {
     if (flag("IsFight")) return;

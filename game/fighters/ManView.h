@@ -83,6 +83,8 @@ public:
     void setFlag(const char* name, bool value);
 
     void update() override;
+    // The scene dump shows where the fighter is in a fight: homing in, its target and flags.
+    void describe(bt::Data& out) const override;
 
     // The crowd on the parent of the body's object (fighters are children of their crowd), or null.
     static GroupView* crowdOf(const bt::Collider& body);

@@ -1,6 +1,7 @@
 // Fighters: the contact exchange, dying once, the boss's hit points and bar, its swing, the jump.
 #include <gtest/gtest.h>
 
+#include "engine/navigation/NavAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
@@ -129,6 +130,25 @@ TEST_F(Fighters, AJumpCarriesTheFighterFiveMetresAndLandsAtItsFixedHeight) {
     EXPECT_NEAR(b->transform().position().z, start.z + 5, 1e-3f);
     EXPECT_NEAR(b->transform().position().x, start.x, 1e-3f);
     EXPECT_NEAR(b->transform().position().y, 0.138f, 2e-3f); // the mesh is a millimetre off the floor
+}
+
+// A fighter that regrouped stands with its agent stopped at that spot. When the crowd later meets
+// an enemy farther than FightLimit, the fighter walks at it; its agent must not set off back
+// to the old spot at the same speed (the two cancelled out and the fight never ended).
+TEST_F(Fighters, AFarFighterWalksAtItsEnemyInsteadOfBackToWhereItLastStood) {
+    build(2);
+    frames(130);
+    auto* b = dynamic_cast<BlueMan*>(blue().mans[0].get());
+    ASSERT_TRUE(b && b->agent);
+    b->StopMove();
+    const bt::Vec3 stood = b->transform().position();
+    b->transform().setPosition(stood + bt::Vec3(0, 0, 12)); // the march carried it on
+    frames(1);
+    b->MoveToFight(level().Boss.get());
+    ASSERT_GT(b->FightDistance, b->FightLimit);
+    const float before = b->transform().position().z;
+    frames(60);
+    EXPECT_GT(b->transform().position().z, before + 2) << "a second of walking at the boss";
 }
 
 } // namespace
