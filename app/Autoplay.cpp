@@ -134,6 +134,7 @@ void Autoplay::onLevel(Level* level) {
     AutoplayLevel record;
     record.templatePath = levelTemplatePath();
     record.builtFrame = frame();
+    builtTime_ = engine_.clock().time();
     record.goldBefore = storedGold();
     levels_.push_back(record);
     bt::report::keepNewest(levels_);
@@ -189,12 +190,12 @@ void Autoplay::step(bt::FramePhase) {
 }
 
 bool Autoplay::stuck(const AutoplayLevel& record) {
-    const std::int64_t frames = frame() - record.builtFrame;
-    if (options_.stuckFrames <= 0 || frames < options_.stuckFrames) return false;
+    const double seconds = engine_.clock().time() - builtTime_;
+    if (options_.stuckSeconds <= 0 || seconds < options_.stuckSeconds) return false;
     const std::string what = outcomeSeen_ ? "its result (" + record.outcome + ") has not led to the next level"
                                           : "it has not ended";
     bt::log::error("autoplay: level " + std::to_string(played_) + " (" + record.templatePath + ") is stuck: " + what +
-                   " " + std::to_string(frames / 60) + " s after it was built; the run stops");
+                   " " + std::to_string(static_cast<int>(seconds)) + " s after it was built; the run stops");
     finishRecord();
     holdKey("");
     engine_.requestQuit();

@@ -38,9 +38,10 @@ struct AutoplayOptions {
     AutoplayLine line = AutoplayLine::Bot;
     // Quit this many frames after the first level's outcome (the level checker); < 0 = never.
     int quitFramesAfterOutcome = -1;
-    // A level that has not led to the next one this many frames after its build is stuck: the
-    // bot logs an error and asks the engine to quit (a soak must not wait for ever).
-    std::int64_t stuckFrames = 300 * 60;
+    // A level that has not led to the next one this many seconds of game time after its build
+    // is stuck: the bot logs an error and asks the engine to quit (a soak must not wait for
+    // ever). A pause does not count: game time stands still.
+    double stuckSeconds = 300;
 };
 
 // One level played, as the report's "autoplay" section lists it.
@@ -91,6 +92,7 @@ private:
     int played_ = 0;
     int won_ = 0;
     int lost_ = 0;
+    double builtTime_ = 0; // game time when the current level was built
     bool outcomeSeen_ = false;
     bool recordOpen_ = false; // the last record's gold after is still to come
     std::int64_t quitAt_ = -1;
