@@ -182,6 +182,8 @@ bt::Task<> ManView::moveToTogather() {
     setFlag("IsMove", true);
     co_await bt::wait(constants().QueueTime);
     if (!self || self->isBeingDestroyed() || !self->agent) co_return;
+    // A fight that began in the meantime has the fighter homing in: it is not stopped here.
+    if (self->controller && self->controller->Data.IsFight) co_return;
     self->StopMove();
     self->face(self->transform().position() + bt::Vec3(0, 0, 1));
 }

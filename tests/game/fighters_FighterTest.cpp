@@ -151,4 +151,27 @@ TEST_F(Fighters, AFarFighterWalksAtItsEnemyInsteadOfBackToWhereItLastStood) {
     EXPECT_GT(b->transform().position().z, before + 2) << "a second of walking at the boss";
 }
 
+// A fight that begins while the fighter is still regrouping from the last one (300 ms): the end
+// of the regroup must not stop the fighter where it stands, or it never reaches the boss.
+TEST_F(Fighters, ARegroupEndingDuringTheNextFightLeavesTheFighterHomingIn) {
+    build(2);
+    frames(130);
+    auto* b = dynamic_cast<BlueMan*>(blue().mans[0].get());
+    ASSERT_TRUE(b && b->agent);
+    const bt::Ref<ManView> fighter(b);
+    auto* bossMan = dynamic_cast<BossMan*>(level().Boss->mans[0].get());
+    ASSERT_TRUE(bossMan);
+    const ManModel& boss = bossMan->controller->Data;
+    const int hp = boss.HP;
+    b->transform().setPosition(level().Boss->object().transform().position() - bt::Vec3(0, 0, 6));
+    frames(1);
+    b->setState(false); // the last fight is over: regroup
+    frames(5);
+    b->MoveToFight(level().Boss.get());
+    ASSERT_LT(b->FightDistance, b->FightLimit);
+    frames(240);
+    EXPECT_LT(boss.HP, hp) << "the fighter reached the boss";
+    EXPECT_TRUE(!fighter || fighter->IsGone());
+}
+
 } // namespace
