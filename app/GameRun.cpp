@@ -95,6 +95,8 @@ int runGame(const Options& options) {
         ~SettingsCloser() { bt::closeSettings(); }
     } settingsCloser;
     bt::openLogFile();
+    // The log goes to the console and the file; the report counts it and keeps the first errors.
+    bt::log::setCapturing(false);
 
     bt::EngineOptions eo;
     eo.headless = options.headless;

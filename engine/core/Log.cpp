@@ -16,6 +16,7 @@ struct State {
     std::shared_ptr<spdlog::sinks::stderr_color_sink_mt> console;
     std::shared_ptr<spdlog::logger> logger;
     std::vector<Entry> capture;
+    bool capturing = true;
     std::array<std::size_t, 3> counts{};
     std::vector<std::string> errors;
 
@@ -49,6 +50,7 @@ void write(Level level, std::string_view message) {
     s.logger->log(toSpd(level), "{}", message);
     s.counts[static_cast<std::size_t>(level)]++;
     if (level == Level::Error && s.errors.size() < 100) s.errors.emplace_back(message);
+    if (!s.capturing) return;
     if (s.capture.size() >= kCaptureLimit) s.capture.erase(s.capture.begin(), s.capture.begin() + kCaptureLimit / 2);
     s.capture.push_back({level, std::string(message)});
 }
@@ -77,6 +79,11 @@ void setConsoleOff() { state().console->set_level(spdlog::level::off); }
 
 const std::vector<Entry>& captured() { return state().capture; }
 void clearCaptured() { state().capture.clear(); }
+void setCapturing(bool on) {
+    State& s = state();
+    s.capturing = on;
+    if (!on) std::vector<Entry>().swap(s.capture);
+}
 std::size_t count(Level level) { return state().counts[static_cast<std::size_t>(level)]; }
 
 std::vector<std::string> firstErrors(std::size_t limit) {

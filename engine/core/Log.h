@@ -27,7 +27,10 @@ struct Entry {
     std::string message;
 };
 
-// Everything logged since the last clearCaptured(), oldest first (the newest 1,000 to 2,000).
+// Everything logged since the last clearCaptured(), oldest first (the newest 1,000 to 2,000),
+// while capturing is on (the default; the game's own run turns it off: nothing there reads it,
+// and a session of hours would keep two thousand lines in memory for nobody).
+void setCapturing(bool on);
 const std::vector<Entry>& captured();
 void clearCaptured();
 // Counts since start-up, for the run report.
