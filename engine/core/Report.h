@@ -16,9 +16,10 @@ void removeSection(const std::string& name);
 // Every section in the order they were added.
 std::vector<std::pair<std::string, Data>> collect();
 
-// The lists that sections are written from keep their newest kHistory entries, so a game left
-// running for days does not grow without end.
-inline constexpr std::size_t kHistory = 500;
+// The lists that sections are written from keep their newest kHistory entries (up to half as
+// many more between two trims), so a game left running for days does not grow without end:
+// every entry kept is a small allocation that pins a page of the heap.
+inline constexpr std::size_t kHistory = 200;
 // Drops the oldest entries beyond kHistory, half a history at a time (amortised, no shifting on
 // every push).
 template <class List>
