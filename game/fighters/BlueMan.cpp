@@ -3,7 +3,6 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Data.h"
 #include "engine/navigation/NavAgent.h"
-#include "engine/navigation/NavObstacle.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
@@ -67,9 +66,6 @@ void BlueMan::Jump() {
 
 void BlueMan::Move(const bt::Vec3& offset) {
     if (IsJump || !animator || flag("IsFight")) return;
-    // A fighter that stood as an obstacle since its last regroup marches as an agent again: an
-    // obstacle left carving among the marching rows cuts the floor from under the row behind.
-    if (obstacle && obstacle->enabled()) OpenAgent();
     transform().translate(offset, bt::Space::Self);
     if (!flag("IsMove")) setFlag("IsMove", true);
 }
