@@ -18,6 +18,9 @@ namespace {
 
 constexpr float kRadToDeg = 57.2957795f;
 constexpr float kTurnSpeedFloor = 0.1f; // below this speed (m/s) the agent keeps its facing
+// A move by code whose surface walk ends farther than this from its target, on the mesh, lands
+// on the target instead.
+constexpr float kWalkSlack = 0.1f;
 
 Vec3 toVec3(const float* v) { return Vec3(v[0], v[1], v[2]); }
 
@@ -121,6 +124,8 @@ bool NavAgent::move(const Vec3& offset) {
             return false;
         ag->corridor.reset(ref, &onMesh.x);
         ag->corridor.movePosition(&target.x, mesh.query(), mesh.filter());
+        if (hasDestination_ && destinationOnMesh_ && !stopped_ && !arrived_) requestDestination();
+    } else if (landOnTarget(*ag, target)) {
         if (hasDestination_ && destinationOnMesh_ && !stopped_ && !arrived_) requestDestination();
     }
     dtVcopy(ag->npos, ag->corridor.getPos());
@@ -252,6 +257,20 @@ void NavAgent::tryPlace() {
     if (hasDestination_ && !stopped_ && !arrived_) requestDestination();
 }
 
+bool NavAgent::landOnTarget(dtCrowdAgent& ag, const Vec3& target) {
+    // The walk along the surface that follows a move can stop short of a target that is on the
+    // mesh (behind a carved block, or on the line between two tiles, where the walk can end on a
+    // wall metres aside): the agent goes where it was sent.
+    const float* got = ag.corridor.getPos();
+    const float dx = got[0] - target.x, dz = got[2] - target.z;
+    if (dx * dx + dz * dz <= kWalkSlack * kWalkSlack) return false;
+    dtPolyRef ref = 0;
+    Vec3 onMesh;
+    if (!world_->mesh()->nearest(target, kWalkSlack, world_->settings().agentHeight, ref, onMesh)) return false;
+    ag.corridor.reset(ref, &onMesh.x);
+    return true;
+}
+
 void NavAgent::followTransform() {
     const std::uint32_t version = transform().version();
     if (version == seenVersion_) return;
@@ -273,6 +292,8 @@ void NavAgent::followTransform() {
         Vec3 onMesh;
         if (!mesh.nearest(feet, s.snapDistance, s.agentHeight, ref, onMesh)) return;
         ag->corridor.reset(ref, &onMesh.x);
+        if (hasDestination_ && destinationOnMesh_ && !stopped_ && !arrived_) requestDestination();
+    } else if (landOnTarget(*ag, feet)) {
         if (hasDestination_ && destinationOnMesh_ && !stopped_ && !arrived_) requestDestination();
     }
     dtVcopy(ag->npos, ag->corridor.getPos());

@@ -26,6 +26,8 @@
 #include "engine/navigation/NavAvoidance.h"
 #include "engine/scene/Behaviour.h"
 
+struct dtCrowdAgent;
+
 namespace bt {
 
 class NavWorld;
@@ -103,6 +105,7 @@ private:
     // The navigation step's parts.
     void tryPlace();                 // join the crowd if the mesh allows
     void followTransform();          // before the crowd moves: take up moves made by code
+    bool landOnTarget(dtCrowdAgent& agent, const Vec3& target); // a walk that stopped short
     void afterCrowd(float dt);       // after: arrival, then the transform follows
     void leaveCrowd();
     void meshDropped();

@@ -257,6 +257,26 @@ TEST_F(NavAgentTest, TransformMovedByCodeTakesItsAgentAlong) {
     EXPECT_LT(runUntil([&] { return horizontalDistance(at(a), {0, 0, 30}) < 0.1f; }, 900), 900);
 }
 
+// The surface walk that follows a move made by code can end far from a target that is on the
+// mesh: behind a carved block, or (seen in play, on a line between two rebuilt tiles) on a wall
+// metres aside. The agent then goes where the code put it, as the object did.
+TEST_F(NavAgentTest, AMoveByCodeOntoTheMeshLandsThereEvenWhereTheSurfaceWalkStopsShort) {
+    floor(6, 40);
+    carvingBox({0, 0, 10}, {8, 1, 0.4f}); // a wall right across the floor
+    settleCarving();
+    ASSERT_FALSE(walkable({0, 0, 10}));
+    NavAgent* a = agent({1, 0, 8.6f});
+    frames(2);
+    a->transform().setPosition({1, 0, 11.2f}); // 2.6 m on, past the wall: less than a warp
+    frames(1);
+    EXPECT_NEAR(at(a).z, 11.2f, 0.01f);
+    EXPECT_NEAR(at(a).x, 1, 0.01f);
+    // A push past the floor's edge still ends on the mesh, at the edge.
+    a->transform().setPosition({4, 0, 11.2f});
+    frames(1);
+    EXPECT_NEAR(at(a).x, 3 - NavSettings{}.agentRadius, 0.16f);
+}
+
 TEST_F(NavAgentTest, ParentMovedByCodeTakesItsAgentsAlong) {
     floor(6, 100);
     SceneObject* group = scene().createObject("Group");
