@@ -6,7 +6,8 @@
 // destroying it takes it out. After every navigation step the object's transform follows its
 // agent; when code moves the transform between steps (a march, a tween, a parent moving), the
 // agent follows it at the next step, sliding along the mesh instead of leaving it (moves longer
-// than the warpDistance setting jump). An agent placed off the mesh snaps to the nearest mesh
+// than the warpDistance setting jump, and a slide that stops short of a point on the mesh ends
+// on that point). An agent placed off the mesh snaps to the nearest mesh
 // point within the snapDistance setting, or stays out of the crowd, with a warning in the log,
 // until it is moved near the mesh. An agent standing where a carve is being taken away waits
 // for that tile instead of snapping to the hole's edge.
