@@ -29,15 +29,6 @@ constexpr float kSteerDeadband = SteeringPlanner::kSteerPerFrame / 2;
 // The desktop host's full-screen advert, shown in the window after a result.
 constexpr const char* kInterstitialClose = "HostOverlay/FullInterstitial/Close";
 
-std::string outcomeOf(const bt::Data& timeline) {
-    for (const bt::Data& e : timeline.items()) {
-        const bt::Data* event = e.find("event");
-        const std::string type = event ? event->asString() : std::string();
-        if (type == "win" || type == "lose") return type;
-    }
-    return "none";
-}
-
 template <class PanelType>
 std::string panelPath(bt::Scene& scene, const char* child) {
     const PanelType* panel = scene.findComponent<PanelType>(true);
@@ -94,23 +85,19 @@ bool Autoplay::click(const std::string& path) {
     return true;
 }
 
+void Autoplay::pushKey(const std::string& key, bool down) {
+    bt::InputEvent e;
+    e.type = bt::InputEvent::Type::Key;
+    e.key = key;
+    e.down = down;
+    engine_.input().push(std::move(e));
+}
+
 void Autoplay::holdKey(const char* key) {
     if (heldKey_ == key) return;
-    if (!heldKey_.empty()) {
-        bt::InputEvent up;
-        up.type = bt::InputEvent::Type::Key;
-        up.key = heldKey_;
-        up.down = false;
-        engine_.input().push(std::move(up));
-    }
+    if (!heldKey_.empty()) pushKey(heldKey_, false);
     heldKey_ = key;
-    if (!heldKey_.empty()) {
-        bt::InputEvent down;
-        down.type = bt::InputEvent::Type::Key;
-        down.key = heldKey_;
-        down.down = true;
-        engine_.input().push(std::move(down));
-    }
+    if (!heldKey_.empty()) pushKey(heldKey_, true);
 }
 
 void Autoplay::finishRecord() {
@@ -179,7 +166,7 @@ void Autoplay::step(bt::FramePhase) {
     }
     if (!outcomeSeen_) {
         outcomeSeen_ = true;
-        record.outcome = outcomeOf(levelTimeline());
+        record.outcome = levelOutcome();
         record.frames = frame() - record.builtFrame;
         if (record.outcome == "win") ++won_;
         else if (record.outcome == "lose") ++lost_;

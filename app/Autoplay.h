@@ -77,6 +77,7 @@ private:
     bool stuck(const AutoplayLevel& record);
     void steer(Level& level);
     void holdKey(const char* key);
+    void pushKey(const std::string& key, bool down);
     void handlePanels();
     // Queues a click on the UI object at `path` if it is shown; at most one per control a while.
     bool click(const std::string& path);

@@ -23,15 +23,6 @@ bt::Data crowd(GroupView& view, const char* kind) {
     return d;
 }
 
-std::string outcome(const bt::Data& events) {
-    for (const bt::Data& e : events.items()) {
-        const bt::Data* event = e.find("event");
-        const std::string type = event ? event->asString() : std::string();
-        if (type == "win" || type == "lose") return type;
-    }
-    return "none";
-}
-
 // Read when the report is written.
 bt::Data level() {
     bt::Data d = bt::Data::object();
@@ -41,7 +32,7 @@ bt::Data level() {
     const bt::Data events = levelTimeline();
     d["IsStart"] = lv && lv->IsStart;
     d["IsOver"] = lv && lv->IsOver;
-    d["outcome"] = outcome(events);
+    d["outcome"] = levelOutcome();
     bt::Data crowds = bt::Data::array();
     if (lv) {
         if (lv->Blue) crowds.push(crowd(*lv->Blue, "blue"));

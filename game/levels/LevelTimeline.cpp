@@ -35,3 +35,12 @@ void clearLevelTimeline(const std::string& path) {
 const std::string& levelTemplatePath() { return templatePath(); }
 
 bt::Data levelTimeline() { return timeline(); }
+
+std::string levelOutcome() {
+    for (const bt::Data& e : timeline().items()) {
+        const bt::Data* event = e.find("event");
+        const std::string type = event ? event->asString() : std::string();
+        if (type == "win" || type == "lose") return type;
+    }
+    return "none";
+}

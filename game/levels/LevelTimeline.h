@@ -13,3 +13,5 @@ void clearLevelTimeline(const std::string& path);
 const std::string& levelTemplatePath();
 // The timeline as a list of {"frame", "event", "details"?}.
 bt::Data levelTimeline();
+// The level's outcome so far: "win" or "lose", whichever came first, or "none".
+std::string levelOutcome();
