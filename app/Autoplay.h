@@ -63,12 +63,6 @@ public:
     void begin(const AutoplayOptions& options);
     void step(bt::FramePhase phase) override;
 
-    // The newest levels played (at most the report's history); the last may still be running.
-    const std::vector<AutoplayLevel>& levels() const { return levels_; }
-    // Every level begun since the bot started, and how many of them were won and lost.
-    int played() const { return played_; }
-    int won() const { return won_; }
-    int lost() const { return lost_; }
     bt::Data report() const;
 
 private:
@@ -89,8 +83,8 @@ private:
     bool running_ = false;
     SteeringPlanner planner_;
     bt::Ref<Level> level_;
-    std::vector<AutoplayLevel> levels_;
-    int played_ = 0;
+    std::vector<AutoplayLevel> levels_; // the newest (the report's history); the last may still run
+    int played_ = 0; // every level begun since the bot started, and how many were won and lost
     int won_ = 0;
     int lost_ = 0;
     double builtTime_ = 0; // game time when the current level was built
