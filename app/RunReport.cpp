@@ -11,16 +11,6 @@ namespace app {
 
 using bt::Data;
 
-namespace {
-Data vec3(const bt::Vec3& v) {
-    Data a = Data::array();
-    a.push(v.x);
-    a.push(v.y);
-    a.push(v.z);
-    return a;
-}
-} // namespace
-
 Data buildReport(bt::Engine& engine, std::int64_t frames) {
     Data r = Data::object();
     r["frames"] = frames;
@@ -50,7 +40,7 @@ Data buildSceneDump(bt::Engine& engine) {
         d["layer"] = o.layer();
         d["activeSelf"] = o.activeSelf();
         d["activeInHierarchy"] = o.activeInHierarchy();
-        d["position"] = vec3(o.transform().position());
+        d["position"] = bt::toData(o.transform().position());
         Data types = Data::array();
         Data parts = Data::object();
         for (const auto& c : o.components()) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Data.h"
+
 namespace bt {
 
 Quat quatAngleAxis(float degrees, const Vec3& axis) {
@@ -67,6 +69,14 @@ Mat4 composeTrs(const Vec3& position, const Quat& rotation, const Vec3& scale) {
 
 bool approxEqual(const Vec3& a, const Vec3& b, float epsilon) {
     return std::abs(a.x - b.x) <= epsilon && std::abs(a.y - b.y) <= epsilon && std::abs(a.z - b.z) <= epsilon;
+}
+
+Data toData(const Vec3& v) {
+    Data a = Data::array();
+    a.push(v.x);
+    a.push(v.y);
+    a.push(v.z);
+    return a;
 }
 
 } // namespace bt

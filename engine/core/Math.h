@@ -47,4 +47,8 @@ inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t
 inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 bool approxEqual(const Vec3& a, const Vec3& b, float epsilon = 1e-4f);
 
+class Data;
+// [x, y, z], as the report and the scene dump write a point.
+Data toData(const Vec3& v);
+
 } // namespace bt

@@ -344,17 +344,10 @@ void NavAgent::describe(Data& out) const {
     out["speed"] = speed_;
     if (hasDestination_) {
         out["remaining"] = remainingDistance();
-        Data to = Data::array();
-        for (const float v : {destination_.x, destination_.y, destination_.z}) to.push(v);
-        out["destination"] = std::move(to);
+        out["destination"] = toData(destination_);
     }
     if (stopped_) out["stopped"] = true;
-    if (isOnNavMesh()) {
-        const Vec3 v = velocity();
-        Data speedNow = Data::array();
-        for (const float c : {v.x, v.y, v.z}) speedNow.push(c);
-        out["velocity"] = std::move(speedNow);
-    }
+    if (isOnNavMesh()) out["velocity"] = toData(velocity());
 }
 
 } // namespace bt

@@ -96,9 +96,7 @@ void ManView::describe(bt::Data& out) const {
     out["IsFight"] = flag("IsFight");
     out["IsMove"] = flag("IsMove");
     if (const GroupView* enemy = FightGroupView.get()) out["enemy"] = enemy->object().path();
-    bt::Data at = bt::Data::array();
-    for (const float v : {FightPosition.x, FightPosition.y, FightPosition.z}) at.push(v);
-    out["fightPosition"] = std::move(at);
+    out["fightPosition"] = bt::toData(FightPosition);
     out["fightDistance"] = FightDistance;
 }
 
