@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
@@ -97,6 +98,28 @@ public:
         return *this;
     }
 
+    // A field whose value must also pass `check`: it returns what is wrong with a value ("" when
+    // nothing is), which becomes the template's error at that field.
+    template <class M, class Check>
+        requires std::is_invocable_r_v<std::string, Check, const M&>
+    TypeBuilder& field(const std::string& name, M T::*member, Check check) {
+        FieldInfo f;
+        f.name = name;
+        auto decode = [check](FieldReader& r, M& out) {
+            M value{};
+            FieldCodec<M>::read(r, value);
+            if (std::string wrong = check(value); !wrong.empty()) r.fail(wrong);
+            out = std::move(value);
+        };
+        f.read = [member, decode](Component& c, FieldReader& r) { decode(r, static_cast<T&>(c).*member); };
+        f.validate = [decode](FieldReader& r) {
+            M scratch{};
+            decode(r, scratch);
+        };
+        info_.fields_[name] = std::move(f);
+        return *this;
+    }
+
     template <class R>
     TypeBuilder& op(const std::string& name, R (T::*method)()) {
         OpInfo o{name, OpArgKind::None, [method](Component& c, const OpArg&) { (static_cast<T&>(c).*method)(); }};
@@ -162,5 +185,19 @@ private:
 };
 
 Registry& registry();
+
+// Checks for `field(name, member, check)`: a whole number from `min` up, or from `min` to `max`.
+inline auto atLeast(int min) {
+    return [min](int v) {
+        return v >= min ? std::string() : "expected a whole number of " + std::to_string(min) + " or more, got " + std::to_string(v);
+    };
+}
+inline auto inRange(int min, int max) {
+    return [min, max](int v) {
+        return v >= min && v <= max ? std::string()
+                                    : "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                                          ", got " + std::to_string(v);
+    };
+}
 
 } // namespace bt

@@ -6,6 +6,7 @@
 #include "engine/core/Data.h"
 #include "engine/scene/SceneObject.h"
 #include "game/common/JsonStorage.h"
+#include "game/crowds/CrowdLimits.h"
 
 GroupPositionJson::GroupPosition GroupPositionJson::Read(const std::string& text, const std::string& source) {
     std::string error;
@@ -13,6 +14,9 @@ GroupPositionJson::GroupPosition GroupPositionJson::Read(const std::string& text
     if (!data) throw std::runtime_error(source + ": not a formation file: " + error);
     const bt::Data* list = data->isObject() ? data->find("positions") : nullptr;
     if (!list || !list->isArray()) throw std::runtime_error(source + ": a formation file needs a \"positions\" array");
+    if (list->size() > static_cast<std::size_t>(MaxCrowdFighters))
+        throw std::runtime_error(source + ": " + std::to_string(list->size()) + " positions; a crowd has at most " +
+                                 std::to_string(MaxCrowdFighters) + " fighters");
     GroupPosition record;
     for (std::size_t i = 0; i < list->size(); ++i) {
         const bt::Data& item = (*list)[i];

@@ -24,6 +24,16 @@ namespace {
 constexpr float kPi = 3.1415927f;
 const bt::Vec3 kMarkerLift(0, 2, 0);
 
+// Degrees between neighbouring slots of a ring of n slots: 360 div n in whole degrees (a ring of
+// 16 steps 22 degrees and leaves a gap), as long as that step is 2 degrees or more. From 181 slots
+// on the whole-degree step would be 1 (covering only n of the 360 degrees) and from 361 on 0 (every
+// slot at one angle), so larger rings are spread evenly at 360 / n.
+float ringStep(int n) {
+    constexpr int kWholeDegreeSlots = 180;
+    if (n <= kWholeDegreeSlots) return static_cast<float>(360 / n);
+    return 360.0f / static_cast<float>(n);
+}
+
 bool isNaN(const bt::Vec3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
 
 } // namespace
@@ -52,11 +62,11 @@ void GroupView::buildRings() {
         // A ring of no slots has no angle step.
         if (n <= 0) continue;
         const float r = baseRadius + RadiusDis * static_cast<float>(k);
-        const int step = 360 / n;
+        const float step = ringStep(n);
         for (int i = 0; i < n; ++i) {
             const int a = Util::GetRandomInt(0, 10);
             const int b = Util::GetRandomInt(0, 10);
-            const float theta = static_cast<float>(step) * kPi / 180.0f * static_cast<float>(i);
+            const float theta = step * kPi / 180.0f * static_cast<float>(i);
             addSlot(first + i, {offsetX * (static_cast<float>(a) * 0.1f) + std::cos(theta) * r, 0,
                                 offsetZ * (static_cast<float>(b) * 0.1f) + std::sin(theta) * r});
         }

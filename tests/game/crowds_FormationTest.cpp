@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/scene/Template.h"
 #include "game/crowds/GroupPositionController.h"
 #include "game/crowds/GroupPositionJson.h"
 #include "game/fighters/RedMan.h"
@@ -62,6 +63,9 @@ TEST_F(Formation, RingStepsAndEmptyRings) {
     } cases[] = {
         {{7}, 7, 1, 51, 0},            // 360 div 7
         {{4, 0, -3, 5}, 9, 5, 72, 3},  // rings of 0 or fewer slots make nothing and divide by nothing
+        {{0, 180}, 180, 179, 358, 1},  // whole degrees while the step is 2 or more
+        {{0, 200}, 200, 199, 358.2f, 1}, // a whole-degree step of 1 would end at 199 degrees
+        {{0, 720}, 720, 360, 180, 1},  // and one of 0 would put every slot at 0 degrees
     };
     for (const Case& c : cases) {
         GroupView& v = crowd(c.counts, 0);
@@ -104,6 +108,42 @@ TEST_F(Formation, BrokenFormationFilesNameTheFileAndPlace) {
         }
     }
     EXPECT_TRUE(GroupPositionJson::Read("{\"positions\": []}", "x").positions.empty());
+}
+
+// A crowd a level template may not ask for: a boss that no hit can beat, and more fighters than
+// the game keeps its frame rate with.
+TEST_F(Formation, TemplatesBeyondACrowdsLimitsAreRefusedAtTheField) {
+    const struct {
+        const char* fields;
+        const char* says; // after "levels/Bad: /components/0/fields/"
+    } cases[] = {
+        {R"("HP": -2147483648)", "HP: expected a whole number of 1 or more, got -2147483648"},
+        {R"("HP": 0)", "HP: expected a whole number of 1 or more, got 0"},
+        {R"("createCount": 2001)", "createCount: expected a whole number from 0 to 2000, got 2001"},
+        {R"("createCount": -1)", "createCount: expected a whole number from 0 to 2000, got -1"},
+        {R"("counts": [1000, -5, 1001])", "counts: the rings hold 2001 slots; a crowd has at most 2000 fighters"},
+    };
+    for (const auto& c : cases) {
+        const std::string json = std::string(R"({"name": "Crowd", "components": [{"type": "GroupView", "fields": {)") +
+                                 c.fields + "}}]}";
+        try {
+            bt::templates().parse(json, "levels/Bad");
+            ADD_FAILURE() << c.fields << " was taken";
+        } catch (const bt::TemplateError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("levels/Bad: /components/0/fields/") + c.says), std::string::npos)
+                << e.what();
+        }
+    }
+    for (const char* fine : {R"("HP": 1, "createCount": 2000, "counts": [1000, 1000])", R"("createCount": 0, "counts": [])"}) {
+        const std::string json = std::string(R"({"name": "Crowd", "components": [{"type": "GroupView", "fields": {)") + fine + "}}]}";
+        EXPECT_NO_THROW(bt::templates().parse(json, "levels/Fine")) << fine;
+    }
+    try {
+        GroupPositionJson::Read(positions(2001), "config/Huge");
+        ADD_FAILURE() << "2001 positions were read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "config/Huge: 2001 positions; a crowd has at most 2000 fighters");
+    }
 }
 
 TEST_F(Formation, TheKindFollowsTheTemplatesLayer) {
