@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/JsonCheck.h"
+#include "engine/core/KeyNames.h"
 
 namespace bt {
 
@@ -69,6 +70,25 @@ bool allowedKey(const std::string& type, const std::string& key) {
     return key == "x" || key == "y";
 }
 
+// Parses one line, refusing a key given twice in one object (the parser would keep the last
+// one silently, so `{"x": 1, "x": 900}` would mean 900 without a word). `duplicate` names it.
+nlohmann::json parseLine(const std::string& line, std::string& duplicate) {
+    std::vector<std::vector<std::string>> open; // keys of each object being read, innermost last
+    auto watch = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) open.emplace_back();
+        else if (event == Event::object_end && !open.empty()) open.pop_back();
+        else if (event == Event::key && !open.empty()) {
+            std::vector<std::string>& keys = open.back();
+            const std::string key = parsed.get<std::string>();
+            if (std::find(keys.begin(), keys.end(), key) != keys.end() && duplicate.empty()) duplicate = key;
+            keys.push_back(key);
+        }
+        return true;
+    };
+    return nlohmann::json::parse(line, watch);
+}
+
 } // namespace
 
 bool InputQueue::keyPressed(std::string_view key) const {
@@ -94,12 +114,14 @@ std::optional<std::vector<InputEvent>> parseInputScript(std::string_view text, s
             return std::nullopt;
         }
         nlohmann::json j;
+        std::string duplicate;
         try {
-            j = nlohmann::json::parse(line);
+            j = parseLine(line, duplicate);
         } catch (const nlohmann::json::exception&) {
             return bad("not a JSON object");
         }
         if (!j.is_object()) return bad("not a JSON object");
+        if (!duplicate.empty()) return bad("the key \"" + duplicate + "\" is given twice");
         InputEvent e;
         e.line = lineNo;
         const auto frame = j.find("frame");
@@ -143,6 +165,7 @@ std::optional<std::vector<InputEvent>> parseInputScript(std::string_view text, s
             if (!j.contains("key") || !j["key"].is_string() || j["key"].get<std::string>().empty())
                 return bad("\"key\" needs a \"key\" name");
             e.key = j["key"];
+            if (!isKeyName(e.key)) return bad("unknown key name \"" + e.key + "\" (names as the window gives them: Left, Right, Space, A, Escape, PadLeft...)");
             if (j.contains("down")) {
                 if (!j["down"].is_boolean()) return bad("\"down\" must be true or false");
                 e.down = j["down"].get<bool>();

@@ -54,6 +54,8 @@ TEST_F(Bluetide, WrongInputIsAOneLineErrorWithExitCode2) {
     write(dir / "yes.jsonl", "{\"frame\":1,\"type\":\"key\",\"key\":\"Left\",\"down\":\"yes\"}\n");
     write(dir / "huge.jsonl", "{\"frame\":1,\"type\":\"down\",\"x\":1e400,\"y\":1}\n");
     write(dir / "typo.jsonl", "{\"frame\":1,\"type\":\"click\",\"targte\":\"Main\"}\n");
+    write(dir / "nokey.jsonl", "{\"frame\":1,\"type\":\"up\",\"x\":1,\"y\":1}\n{\"frame\":3,\"type\":\"key\",\"key\":\"NotAKey\"}\n");
+    write(dir / "twice.jsonl", "{\"frame\":1,\"type\":\"up\",\"x\":1,\"y\":1,\"y\":2}\n");
     const struct {
         std::string args;
         std::string fragment;
@@ -64,6 +66,8 @@ TEST_F(Bluetide, WrongInputIsAOneLineErrorWithExitCode2) {
         {"--headless --frames 0", "--frames"},
         {"--headless --frames 10 --input " + (dir / "none.jsonl").string(), "no such file"},
         {"--headless --frames 10 --input " + (dir / "bad.jsonl").string(), "line 2: unknown type \"jump\""},
+        {"--headless --frames 10 --input " + (dir / "nokey.jsonl").string(), "line 2: unknown key name \"NotAKey\""},
+        {"--headless --frames 10 --input " + (dir / "twice.jsonl").string(), "line 1: the key \"y\" is given twice"},
         {"--headless --frames 10 --resources " + (dir / "nowhere").string(), "--resources: no such folder"},
         {"--headless --frames 10 --video maybe", "--video"},
         // A short sentence, not CLI11's 300-digit range.

@@ -56,12 +56,28 @@ TEST(InputScript, NamesTheBadLine) {
         {"{\"frame\":1,\"type\":\"click\",\"target\":\"A\",\"optional\":1}", "line 2: \"optional\" must be true or false"},
         {std::string(300, '['),
          "line 2, column 257: nested deeper"},
+        // A key the game has no name for would be held down for nothing.
+        {"{\"frame\":1,\"type\":\"key\",\"key\":\"NotAKey\"}", "line 2: unknown key name \"NotAKey\""},
+        {"{\"frame\":1,\"type\":\"key\",\"key\":\"left\"}", "line 2: unknown key name \"left\""},
+        {"{\"frame\":1,\"type\":\"key\",\"key\":\"a\"}", "line 2: unknown key name \"a\""},
+        // The parser would keep the last of two without a word.
+        {"{\"frame\":1,\"type\":\"down\",\"x\":1,\"x\":900,\"y\":1}", "line 2: the key \"x\" is given twice"},
+        {"{\"frame\":1,\"frame\":1,\"type\":\"up\",\"x\":1,\"y\":1}", "line 2: the key \"frame\" is given twice"},
     };
     for (const auto& c : cases) {
         std::string error;
         const std::string text = std::string("{\"frame\":1,\"type\":\"down\",\"x\":1,\"y\":1}\n") + c.line2 + "\n";
         EXPECT_FALSE(parseInputScript(text, error)) << c.line2;
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+    }
+}
+
+TEST(InputScript, TakesTheKeyNamesTheWindowGives) {
+    for (const char* name : {"Left", "Right", "A", "D", "Escape", "Space", "Return", "Keypad 4", "Left Shift", "F11",
+                             "PadLeft", "PadRight", "1", "/", "\xC3\x96" /* a layout's own letter */}) {
+        std::string error;
+        const std::string line = std::string("{\"frame\":1,\"type\":\"key\",\"key\":\"") + name + "\"}\n";
+        EXPECT_TRUE(parseInputScript(line, error)) << error;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/KeyNames.h"
 #include "engine/platform/WindowInput.h"
 
 namespace bt {
@@ -94,6 +95,26 @@ TEST_F(WindowInputTest, KeysKeepTheirNamesAndIgnoreRepeats) {
     ASSERT_TRUE(space);
     EXPECT_EQ(space->key, "Space");
     EXPECT_FALSE(space->down);
+}
+
+// Input scripts take the names the window gives: every key SDL can name, so a recorded run
+// always replays.
+TEST_F(WindowInputTest, EveryKeyTheWindowNamesIsAKeyNameOfScripts) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    int named = 0;
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+        e.key.keysym.sym = SDL_SCANCODE_TO_KEYCODE(s);
+        for (int twice = 0; twice < 2; ++twice) {
+            if (auto k = input.translate(e)) {
+                EXPECT_TRUE(isKeyName(k->key)) << "\"" << k->key << "\" (scancode " << s << ")";
+                ++named;
+            }
+            e.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(s)); // as the layout types it
+        }
+    }
+    EXPECT_GT(named, 200);
+    EXPECT_FALSE(isKeyName("NotAKey"));
 }
 
 TEST_F(WindowInputTest, AControllersPadAndStickBecomeSteeringKeys) {
