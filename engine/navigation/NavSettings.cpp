@@ -14,7 +14,9 @@ namespace {
 struct FloatKey {
     const char* name;
     float NavSettings::*member;
-    float min, max;
+    // Bounds as the message writes them: a float 0.1 is a little more than the 0.1 of a file, which
+    // would refuse 0.1 while saying that 0.1 is allowed.
+    double min, max;
 };
 struct IntKey {
     const char* name;
@@ -24,20 +26,22 @@ struct IntKey {
 
 // Ranges keep Recast inside what it can build: a tile plus its border must fit 255 cells.
 constexpr FloatKey kFloatKeys[] = {
-    {"agentRadius", &NavSettings::agentRadius, 0.0f, 10.0f},
-    {"agentHeight", &NavSettings::agentHeight, 0.1f, 20.0f},
-    {"agentMaxClimb", &NavSettings::agentMaxClimb, 0.0f, 10.0f},
-    {"agentMaxSlope", &NavSettings::agentMaxSlope, 0.0f, 89.0f},
-    {"cellSize", &NavSettings::cellSize, 0.02f, 2.0f},
-    {"cellHeight", &NavSettings::cellHeight, 0.01f, 2.0f},
-    {"maxSimplificationError", &NavSettings::maxSimplificationError, 0.1f, 5.0f},
-    {"snapDistance", &NavSettings::snapDistance, 0.0f, 100.0f},
-    {"destinationSnapDistance", &NavSettings::destinationSnapDistance, 0.0f, 1000.0f},
-    {"warpDistance", &NavSettings::warpDistance, 0.0f, 1000.0f},
+    {"agentRadius", &NavSettings::agentRadius, 0, 10},
+    {"agentHeight", &NavSettings::agentHeight, 0.1, 20},
+    {"agentMaxClimb", &NavSettings::agentMaxClimb, 0, 10},
+    {"agentMaxSlope", &NavSettings::agentMaxSlope, 0, 89},
+    {"cellSize", &NavSettings::cellSize, 0.02, 2},
+    {"cellHeight", &NavSettings::cellHeight, 0.01, 2},
+    {"maxSimplificationError", &NavSettings::maxSimplificationError, 0.1, 5},
+    {"snapDistance", &NavSettings::snapDistance, 0, 100},
+    {"destinationSnapDistance", &NavSettings::destinationSnapDistance, 0, 1000},
+    {"warpDistance", &NavSettings::warpDistance, 0, 1000},
 };
 constexpr IntKey kIntKeys[] = {
     {"tileSize", &NavSettings::tileSize, 8, 192},
-    {"agentCapacity", &NavSettings::agentCapacity, 1, 1 << 20},
+    // Every place is taken when the mesh is built (about 1.7 KB each): 16,384 is 28 MB, room for
+    // every crowd of a level at the fighter limit; the crowd still doubles past it when it must.
+    {"agentCapacity", &NavSettings::agentCapacity, 1, 16384},
     {"obstacleCapacity", &NavSettings::obstacleCapacity, 1, 65535},
     {"tileUpdatesPerFrame", &NavSettings::tileUpdatesPerFrame, 1, 4096},
 };

@@ -52,6 +52,33 @@ TEST(NavSettingsTest, BadValuesKeepTheirDefaultsAndSayWhichKey) {
     }
 }
 
+// Each key's range is read from its own message and then tried at and just beyond both ends:
+// the check must take exactly what the message says it takes.
+TEST(NavSettingsTest, RangesTakeTheBoundsTheirMessagesName) {
+    const char* keys[] = {"agentRadius", "agentHeight", "agentMaxClimb", "agentMaxSlope", "cellSize", "cellHeight",
+                          "maxSimplificationError", "snapDistance", "destinationSnapDistance", "warpDistance",
+                          "tileSize", "agentCapacity", "obstacleCapacity", "tileUpdatesPerFrame"};
+    auto errorsFor = [](const std::string& key, const std::string& value) {
+        std::vector<std::string> errors;
+        NavSettings::fromData(parse("{\"" + key + "\": " + value + "}"), errors);
+        return errors;
+    };
+    for (const std::string key : keys) {
+        SCOPED_TRACE(key);
+        const auto said = errorsFor(key, "\"x\"");
+        ASSERT_EQ(said.size(), 1u);
+        const std::size_t from = said[0].find("from "), to = said[0].find(" to "), got = said[0].find(", got");
+        ASSERT_NE(from, std::string::npos) << said[0];
+        const std::string lo = said[0].substr(from + 5, to - from - 5), hi = said[0].substr(to + 4, got - to - 4);
+        const bool whole = said[0].find("whole number") != std::string::npos;
+        const double nudge = whole ? 1 : 0.001;
+        EXPECT_TRUE(errorsFor(key, lo).empty()) << lo;
+        EXPECT_TRUE(errorsFor(key, hi).empty()) << hi;
+        EXPECT_EQ(errorsFor(key, std::to_string(std::stod(lo) - nudge)).size(), 1u) << lo;
+        EXPECT_EQ(errorsFor(key, std::to_string(std::stod(hi) + nudge)).size(), 1u) << hi;
+    }
+}
+
 TEST(NavSettingsTest, ProjectSettingsSectionIsValid) {
     const auto text = readFile(std::string(BLUETIDE_ASSETS_DIR) + "/project.json");
     ASSERT_TRUE(text.has_value());
