@@ -10,6 +10,8 @@ find_package(SDL2 REQUIRED)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 find_library(RECAST_LIB Recast REQUIRED)
@@ -34,11 +36,13 @@ target_link_libraries(bt_third_recast INTERFACE ${DETOUR_TILECACHE_LIB} ${DETOUR
   ${DETOUR_LIB} ${RECAST_LIB})
 
 add_library(bt_third_audio INTERFACE)
-# stb_vorbis (in libstb) reads Ogg clip lengths without a sound device.
-target_link_libraries(bt_third_audio INTERFACE SDL2::SDL2 PkgConfig::SDL2_MIXER PkgConfig::STB)
+# libvorbisfile reads Ogg clip headers and lengths without a sound device; it is made for
+# files that may be damaged (SDL2_mixer decodes with it too).
+target_link_libraries(bt_third_audio INTERFACE SDL2::SDL2 PkgConfig::SDL2_MIXER PkgConfig::VORBISFILE)
 
 add_library(bt_third_gl INTERFACE)
-target_link_libraries(bt_third_gl INTERFACE SDL2::SDL2 PkgConfig::EPOXY PkgConfig::STB)
+# FreeType rasterises text (it is made for fonts that may be damaged); stb reads and writes PNG.
+target_link_libraries(bt_third_gl INTERFACE SDL2::SDL2 PkgConfig::EPOXY PkgConfig::STB PkgConfig::FREETYPE)
 
 add_library(bt_third_platform INTERFACE)
 target_link_libraries(bt_third_platform INTERFACE SQLite::SQLite3 SDL2::SDL2)

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -7,8 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
 namespace bt {
 
@@ -90,30 +91,84 @@ std::optional<ClipHeader> readWav(const std::string& bytes, std::string& error) 
     return ClipHeader{AudioFormat::Wav, static_cast<int>(sampleRate), channels, frames};
 }
 
+// libvorbisfile reads from the clip's bytes in memory through these callbacks.
+struct MemoryStream {
+    const std::string& bytes;
+    std::size_t at = 0;
+};
+
+std::size_t readStream(void* into, std::size_t size, std::size_t count, void* source) {
+    auto& s = *static_cast<MemoryStream*>(source);
+    if (size == 0) return 0;
+    const std::size_t items = std::min(count, (s.bytes.size() - s.at) / size);
+    std::memcpy(into, s.bytes.data() + s.at, items * size);
+    s.at += items * size;
+    return items;
+}
+
+int seekStream(void* source, ogg_int64_t offset, int whence) {
+    auto& s = *static_cast<MemoryStream*>(source);
+    const auto size = static_cast<ogg_int64_t>(s.bytes.size());
+    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s.at) : size;
+    if (offset > size - base || base + offset < 0) return -1;
+    s.at = static_cast<std::size_t>(base + offset);
+    return 0;
+}
+
+long tellStream(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->at); }
+
+std::string vorbisError(int code) {
+    switch (code) {
+    case OV_EREAD: return "it cannot be read";
+    case OV_ENOTVORBIS: return "it holds no Ogg Vorbis stream";
+    case OV_EVERSION: return "its Vorbis version is not supported";
+    case OV_EBADHEADER: return "its Vorbis headers are damaged";
+    case OV_EFAULT: return "the decoder failed on it";
+    default: return "it is not a readable Ogg Vorbis stream (decoder error " + std::to_string(code) + ")";
+    }
+}
+
+// True when the last whole Ogg page of `bytes` is marked as the end of its stream: a file cut
+// short loses its last pages, and the decoder would give the length up to the last page left.
+bool endsItsStream(const std::string& bytes) {
+    constexpr std::size_t kPageHeader = 27; // "OggS", version, flags, granule, serial, sequence, CRC, segments
+    constexpr unsigned char kEndOfStream = 0x04;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t at = bytes.size() >= kPageHeader ? bytes.size() - kPageHeader + 1 : 0; at-- > 0;) {
+        if (std::memcmp(data + at, "OggS", 4) != 0 || data[at + 4] != 0) continue;
+        const std::size_t segments = data[at + 26];
+        if (at + kPageHeader + segments > bytes.size()) continue;
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < segments; ++i) body += data[at + kPageHeader + i];
+        if (at + kPageHeader + segments + body > bytes.size()) continue; // a page cut in two
+        return (data[at + 5] & kEndOfStream) != 0;
+    }
+    return false;
+}
+
 std::optional<ClipHeader> readOggVorbis(const std::string& bytes, std::string& error) {
-    int code = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &code, nullptr);
-    if (!vorbis) {
-        error = "it is not a readable Ogg Vorbis stream (decoder error " + std::to_string(code) + ")";
+    MemoryStream stream{bytes};
+    OggVorbis_File file;
+    const ov_callbacks callbacks{readStream, seekStream, nullptr, tellStream};
+    if (const int code = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks); code != 0) {
+        error = vorbisError(code);
         return std::nullopt;
     }
-    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-    // The last page's granule position: the exact count of sample frames. The decoder says 0
-    // both when it finds no last page and when the last it finds is a header page: a file cut
-    // short, not a sound of no length.
-    const std::int64_t frames = stb_vorbis_stream_length_in_samples(vorbis);
-    stb_vorbis_close(vorbis);
-    if (info.sample_rate == 0 || info.channels <= 0) {
-        error = "its Vorbis header gives " + std::to_string(info.channels) + " channels at " +
-                std::to_string(info.sample_rate) + " Hz";
+    const vorbis_info* info = ov_info(&file, -1);
+    // The last page's granule position: the exact count of sample frames.
+    const ogg_int64_t frames = ov_pcm_total(&file, -1);
+    const long rate = info ? info->rate : 0;
+    const int channels = info ? info->channels : 0;
+    ov_clear(&file);
+    if (rate <= 0 || rate > 768000 || channels <= 0 || channels > 255) {
+        error = "its Vorbis header gives " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
         return std::nullopt;
     }
-    if (frames <= 0) {
+    if (frames <= 0 || !endsItsStream(bytes)) {
         error = "its length cannot be read: no page of sound ends the stream (the file is cut short?)";
         return std::nullopt;
     }
-    return ClipHeader{AudioFormat::OggVorbis, static_cast<int>(info.sample_rate), info.channels, frames};
+    return ClipHeader{AudioFormat::OggVorbis, static_cast<int>(rate), channels, frames};
 }
 
 } // namespace

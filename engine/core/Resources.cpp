@@ -116,8 +116,9 @@ std::shared_ptr<void> Resources::load(std::type_index type, std::string_view pat
     if (loader == loaders_.end()) return nullptr;
     auto file = find(path, loader->second.extensions);
     if (!file) return nullptr;
+    // A file that does not load is remembered as such: its error is logged once, not on every use.
     auto asset = loader->second.load(*file, std::string(path));
-    if (asset) cache_[key] = asset;
+    cache_[key] = asset;
     return asset;
 }
 

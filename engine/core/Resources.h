@@ -41,7 +41,8 @@ public:
     // The resource paths of every text asset directly under `folder` in any root, sorted.
     std::vector<std::string> listTexts(std::string_view folder) const;
 
-    // Typed assets: a loader per type, results cached by path (a failure is not cached).
+    // Typed assets: a loader per type, results cached by path. A file that fails to load is
+    // cached as null, so its error is logged once; a missing file is looked for again.
     void registerLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);
     template <class T>
     void registerLoader(std::vector<std::string> extensions, Loader loader) {

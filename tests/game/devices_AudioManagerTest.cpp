@@ -112,6 +112,33 @@ TEST_F(Audio, EffectsCallBackAfterTheClipLengthCutToWholeSeconds) {
     }
 }
 
+// A damaged sound (these two crashed the earlier decoder) is played as silence: one error naming
+// its file however often it is played, and its callback still comes.
+TEST_F(Audio, ADamagedSoundIsSilenceWithOneErrorNamingItsFile) {
+    init();
+    const auto root = dataDir / "sounds" / "audio";
+    for (const char* damaged : {"damaged-abort", "damaged-segv"})
+        std::filesystem::copy_file(std::filesystem::path(BLUETIDE_TEST_FIXTURES_DIR) / "audio" / (std::string(damaged) + ".ogg"),
+                                   root / (std::string(damaged) + ".ogg"));
+    std::filesystem::copy_file(std::filesystem::path(BLUETIDE_TEST_FIXTURES_DIR) / "audio" / "broken.ogg", root / "pop(1).ogg");
+    for (const char* name : {"damaged-abort", "damaged-segv", "pop(1)"}) {
+        SCOPED_TRACE(name);
+        bt::log::clearCaptured();
+        int called = 0;
+        for (int i = 0; i < 44; ++i) AudioManager::PlayEffect(name, [&] { ++called; });
+        AudioManager::PlayBgm(name);
+        frames(2);
+        EXPECT_EQ(called, 44);
+        int errors = 0;
+        for (const auto& e : bt::log::captured())
+            if (e.level == Level::Error) {
+                ++errors;
+                EXPECT_NE(e.message.find(std::string(name) + ".ogg"), std::string::npos) << e.message;
+            }
+        EXPECT_EQ(errors, 1);
+    }
+}
+
 TEST_F(Audio, SwitchesAreStoredAndEffectsOffNeverCallBack) {
     init();
     AudioManager::OnEffect(false);

@@ -132,6 +132,33 @@ TEST_F(AudioClipAssets, OggCutShortBeforeItsLastPageIsAnErrorNotASilentZeroLengt
     EXPECT_TRUE(decodeAudioClip(whole, "audio/tone", error)) << error;
 }
 
+// Game sounds with 200 bytes changed: each of these crashed the earlier decoder (an invalid free,
+// a read out of bounds). Now each is a clip or a refusal with a reason, and the address
+// sanitizer build sees no bad access.
+TEST_F(AudioClipAssets, DamagedOggFilesAreReadOrRefusedWithoutAFault) {
+    const struct {
+        const char* path;
+        const char* error; // nullptr: still a clip
+    } cases[] = {
+        {"audio/damaged-abort", "it holds no Ogg Vorbis stream"},
+        {"audio/damaged-segv", "it holds no Ogg Vorbis stream"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto file = resources().find(c.path, {".ogg"});
+        ASSERT_TRUE(file);
+        std::string error;
+        const auto clip = decodeAudioClip(readFile(*file).value_or(""), c.path, error);
+        if (c.error) {
+            EXPECT_FALSE(clip);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        } else {
+            ASSERT_TRUE(clip) << error;
+            EXPECT_GT(clip->length(), 0);
+        }
+    }
+}
+
 // The game waits whole seconds of a jingle before the music comes back, so the jingles sit just
 // above 2 s; the loops must keep their exact lengths.
 TEST_F(AudioClipAssets, GameSoundsHaveTheirLengths) {
