@@ -1,6 +1,7 @@
 #pragma once
-// A TrueType font loaded from a file: glyph lookup, metrics and rasterising. Loaded by resource
-// path ("fonts/Roboto-Bold") once registerFontLoader() has installed the loader for ".ttf".
+// A TrueType or OpenType font loaded from a file: glyph lookup, metrics and rasterising, through
+// FreeType (made for fonts that may be damaged). Loaded by resource path ("fonts/Roboto-Bold")
+// once registerFontLoader() has installed the loader for ".ttf" and ".otf".
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,7 +12,9 @@ namespace bt {
 
 class FontFace {
 public:
-    // Null (with `error` naming the file) when the data is no TrueType font.
+    // Null (with `error` naming the file and what is wrong) when the data is no usable font: not
+    // a font, a table directory that lists tables past the end of the file, no outlines, no
+    // Unicode character map.
     static std::shared_ptr<FontFace> fromData(std::vector<std::uint8_t> data, std::string name, std::string& error);
     ~FontFace();
     FontFace(const FontFace&) = delete;
@@ -37,6 +40,8 @@ public:
 
 private:
     FontFace() = default;
+    // Loads and renders the glyph at `scale` into FreeType's slot; false when the font cannot.
+    bool render(int glyph, float scale) const;
     struct Info;
     std::string name_;
     std::vector<std::uint8_t> data_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <random>
+
 #include "engine/core/Resources.h"
 #include "engine/render/FontAtlas.h"
 #include "engine/render/FontFace.h"
@@ -126,6 +129,81 @@ TEST_F(TextLayoutTest, AFullAtlasStartsOver) {
     EXPECT_LT(small.glyphCount(), 26u);
     // Larger than the whole atlas: nothing, rather than a write past its end.
     EXPECT_TRUE(small.glyph(*main, main->glyphIndex('W'), 200).empty());
+}
+
+// Damaged copies of the bundled Roboto (the earlier rasteriser crashed or read out of bounds on
+// each): refused with the file's name, or, where the font library can still read the file, every
+// glyph drawn without a fault (the address sanitizer build checks the reads).
+TEST_F(TextLayoutTest, DamagedFontsAreRefusedNamingTheFileOrDrawSafely) {
+    const auto file = resources().find(kDefaultFont, {".ttf"});
+    ASSERT_TRUE(file);
+    const std::string whole = readFile(*file).value_or("");
+    ASSERT_GT(whole.size(), 1000u);
+    const std::size_t directory = 12 + 16 * (std::size_t(std::uint8_t(whole[4])) << 8 | std::uint8_t(whole[5]));
+    auto tableOffsetsPastTheEnd = [&] {
+        std::string b = whole;
+        for (std::size_t r = 12; r < directory; r += 16) b[r + 8] = '\x7f'; // every table at 2 GB and more
+        return b;
+    };
+    auto garbageAfterTheDirectory = [&] {
+        std::string b = whole;
+        std::mt19937 random(7);
+        for (std::size_t i = directory; i < b.size(); ++i) b[i] = static_cast<char>(random());
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* says; // "" where the font may still be read
+    } cases[] = {
+        {"table offsets past the end", tableOffsetsPastTheEnd(), "runs past the end of the file"},
+        {"garbage after a valid table directory", garbageAfterTheDirectory(), ""},
+        {"half a file", whole.substr(0, whole.size() / 2), "runs past the end of the file"},
+        {"the directory cut off", whole.substr(0, directory - 5), "its table directory runs past the end"},
+        {"empty", "", "too short"},
+        {"text", "not a font at all, just some words", "is not a usable font"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const auto face = FontFace::fromData(std::vector<std::uint8_t>(c.bytes.begin(), c.bytes.end()), "Damaged.ttf", error);
+        if (*c.says) {
+            EXPECT_FALSE(face);
+            EXPECT_NE(error.find("Damaged.ttf"), std::string::npos) << error;
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+            continue;
+        }
+        if (!face) {
+            EXPECT_NE(error.find("Damaged.ttf"), std::string::npos) << error;
+            continue;
+        }
+        FontAtlas scratch(256, 256);
+        for (char32_t cp = 32; cp < 127; ++cp) {
+            const int g = face->glyphIndex(cp);
+            scratch.glyph(*face, g, 30);
+            face->advance(g);
+            face->kerning(g, face->glyphIndex('A'));
+        }
+    }
+}
+
+// A damaged main font falls back to the other one, with one error naming the file however much
+// text is drawn.
+TEST_F(TextLayoutTest, ABrokenFontIsOneErrorAndTheNextFontDraws) {
+    const auto root = dataDir / "fonts-overlay";
+    std::filesystem::create_directories(root / "fonts");
+    std::ofstream(root / "fonts" / "Roboto-Bold.ttf", std::ios::binary) << "half a font";
+    resources().addOverlay(root);
+    log::clearCaptured();
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(resources().load<FontFace>(kDefaultFont));
+    int errors = 0;
+    for (const auto& e : log::captured())
+        if (e.level == log::Level::Error) {
+            ++errors;
+            EXPECT_NE(e.message.find((root / "fonts" / "Roboto-Bold.ttf").string()), std::string::npos) << e.message;
+        }
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(resources().load<FontFace>(kFallbackFont));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/camera/Camera.h"
 #include "engine/core/Resources.h"
+#include "engine/render/FontFace.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -114,6 +117,31 @@ TEST_F(UiPassTest, LabelsDrawTheirTextInsideTheirRectangle) {
     label->color.a = 0;
     shot = draw(128, 128);
     EXPECT_EQ(count(shot, {{0, 0}, {128, 128}}, yellow), 0);
+}
+
+TEST_F(UiPassTest, ALabelWhoseFontIsBrokenIsDrawnWithTheFallbackAndOneError) {
+    const auto root = dataDir / "fonts-overlay";
+    std::filesystem::create_directories(root / "fonts");
+    const auto file = resources().find(kDefaultFont, {".ttf"});
+    ASSERT_TRUE(file);
+    const std::string whole = readFile(*file).value_or("");
+    std::ofstream(root / "fonts" / "Roboto-Bold.ttf", std::ios::binary) << whole.substr(0, whole.size() / 2);
+    resources().addOverlay(root);
+    log::clearCaptured();
+    RectTransform& rt = element("Label", {10, 60}, {108, 40});
+    auto* label = rt.object().addComponent<Text>();
+    label->text = "Blue";
+    label->fontSize = 30;
+    label->color = Color(1, 1, 0);
+    auto yellow = [](const Color& c) { return c.r > 0.5f && c.g > 0.5f && c.b < 0.2f; };
+    for (int i = 0; i < 3; ++i) EXPECT_GT(count(draw(128, 128), {{10, 60}, {108, 40}}, yellow), 100) << "drawn with Droid Sans";
+    int errors = 0;
+    for (const auto& e : log::captured())
+        if (e.level == log::Level::Error) {
+            ++errors;
+            EXPECT_NE(e.message.find("Roboto-Bold.ttf"), std::string::npos) << e.message;
+        }
+    EXPECT_EQ(errors, 1);
 }
 
 } // namespace
