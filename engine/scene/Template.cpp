@@ -1,6 +1,7 @@
 #include "engine/scene/Template.h"
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -61,6 +62,7 @@ struct Node {
     std::shared_ptr<const ObjectTemplate> nested;
     std::vector<Override> overrides;
     std::string pointer;
+    int depth = 1; // levels of objects this node makes, nested templates included
 };
 
 // What one template scope can refer to by local id.
@@ -82,6 +84,7 @@ struct ObjectTemplate {
     std::string source; // the file it came from
     Node root;
     IdTable ids;        // the local ids of this file, pointing into root
+    int depth = 1;      // levels of objects an instance has, nested templates included
 };
 
 const std::string& templatePath(const ObjectTemplate& tpl) { return tpl.path; }
@@ -344,6 +347,7 @@ public:
         tpl->source = source_;
         if (!doc.is_object()) failAt(source_, "", "a template must be a JSON object (its root object)");
         tpl->root = node(doc, "");
+        tpl->depth = tpl->root.depth;
         // Fields are checked once every id of the file is known.
         collectIds(tpl->root);
         checkFields(tpl->root);
@@ -466,8 +470,26 @@ private:
         return n.nested && nodeHasType(n.nested->root, t);
     }
 
+    // Counts the level of objects being read across every file of the chain, so that a chain of
+    // templates nested in templates is bounded as a whole (each file alone is bounded by its JSON
+    // depth; the reading and every walk of the tree it makes recurse per level).
+    struct Level {
+        int& level;
+        explicit Level(int& l) : level(l) { ++level; }
+        ~Level() { --level; }
+    };
+
+    [[noreturn]] void tooDeep(const std::string& pointer) {
+        const std::string start = lib_.parsing_.empty() ? source_ : lib_.parsing_.front();
+        throw TemplateError("template \"" + start + "\": its objects nest more than " + std::to_string(kMaxTemplateDepth) +
+                            " levels deep through the templates it nests (" + std::to_string(lib_.parsing_.size()) +
+                            " templates down, at " + source_ + ": " + (pointer.empty() ? "/" : pointer) + ")");
+    }
+
     Node node(const Json& j, const std::string& pointer) {
         if (!j.is_object()) fail(pointer, "an object must be a JSON object");
+        const Level level(lib_.level_);
+        if (lib_.level_ > kMaxTemplateDepth) tooDeep(pointer);
         allowOnly(j, pointer,
                   {"name", "id", "layer", "active", "position", "rotation", "scale", "components", "children", "template",
                    "overrides", "comment", "$schema"});
@@ -485,8 +507,18 @@ private:
             if (!Resources::isSafePath(path)) fail(pointer + "/template", "refused path \"" + path + "\"");
             for (const auto& p : lib_.parsing_)
                 if (p == path) fail(pointer + "/template", "template \"" + path + "\" contains itself");
-            n.nested = lib_.get(path);
+            {
+                // The nested root takes this object's place: the same level.
+                struct Up {
+                    int& level;
+                    explicit Up(int& l) : level(l) { --level; }
+                    ~Up() { ++level; }
+                } up{lib_.level_};
+                n.nested = lib_.get(path);
+            }
             if (!n.nested) fail(pointer + "/template", "no template \"" + path + "\"");
+            if (lib_.level_ - 1 + n.nested->depth > kMaxTemplateDepth) tooDeep(pointer + "/template");
+            n.depth = n.nested->depth;
         } else if (!n.placement.name) {
             fail(pointer, "an object needs a \"name\"");
         }
@@ -530,8 +562,10 @@ private:
         if (j.contains("children")) {
             const Json& list = j["children"];
             if (!list.is_array()) fail(pointer + "/children", "expected an array");
-            for (std::size_t i = 0; i < list.size(); ++i)
+            for (std::size_t i = 0; i < list.size(); ++i) {
                 n.children.push_back(node(list[i], pointer + "/children/" + std::to_string(i)));
+                n.depth = std::max(n.depth, 1 + n.children.back().depth);
+            }
         }
         return n;
     }
@@ -581,6 +615,10 @@ std::shared_ptr<const ObjectTemplate> TemplateLibrary::get(std::string_view path
     if (!Resources::isSafePath(path)) throw TemplateError("refused template path \"" + std::string(path) + "\"");
     auto file = resources_.find(path, templateExtensions());
     if (!file) return nullptr;
+    std::error_code ec;
+    if (const auto bytes = std::filesystem::file_size(*file, ec); !ec && bytes > kMaxTemplateBytes)
+        throw TemplateError(file->string() + ": " + std::to_string(bytes) + " bytes; a template has at most " +
+                            std::to_string(kMaxTemplateBytes >> 20) + " MB");
     auto text = readFile(*file);
     if (!text) throw TemplateError(file->string() + ": cannot be read");
     parsing_.emplace_back(path);
@@ -600,6 +638,11 @@ bool TemplateLibrary::exists(std::string_view path) const {
 }
 
 std::shared_ptr<const ObjectTemplate> TemplateLibrary::parse(std::string_view json, const std::string& sourceName) {
+    parsing_.emplace_back(sourceName);
+    struct Pop {
+        std::vector<std::string>& s;
+        ~Pop() { s.pop_back(); }
+    } pop{parsing_};
     TemplateParser parser(*this, sourceName);
     return parser.parse(json, sourceName);
 }

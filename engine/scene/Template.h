@@ -3,6 +3,7 @@
 // path, parsed and checked once, cached, and instantiated fast. The format is in
 // docs/templates.md. A broken file gives one TemplateError naming the file, the place in it
 // (a JSON pointer) and what is wrong.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +18,13 @@ namespace bt {
 class SceneObject;
 class Scene;
 struct ObjectTemplate;
+
+// The deepest an instance's objects may nest, counted through every template it nests (a
+// template of 120 levels nesting another of 120 is 239 deep). Deeper chains are refused when
+// read, naming the template the chain starts from (docs/templates.md).
+inline constexpr int kMaxTemplateDepth = 256;
+// The largest template file that is read; a larger one is refused before it is read.
+inline constexpr std::uintmax_t kMaxTemplateBytes = 64u << 20;
 
 class TemplateError : public std::runtime_error {
 public:
@@ -50,6 +58,7 @@ private:
     friend class TemplateParser;
     Resources& resources_;
     std::vector<std::string> parsing_; // nesting stack, to refuse cycles
+    int level_ = 0;                    // level of the object being read, counted through the stack
     std::map<std::string, std::shared_ptr<const ObjectTemplate>, std::less<>> cache_;
 };
 

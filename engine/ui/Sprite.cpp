@@ -1,7 +1,6 @@
 #include "engine/ui/Sprite.h"
 
 #include <cstring>
-#include <limits>
 #include <stb_image.h>
 
 #include "engine/core/Log.h"
@@ -10,16 +9,26 @@
 namespace bt {
 
 std::shared_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file, const std::string& path) {
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxSpriteFileBytes) {
+        log::error("sprite " + path + ": " + file.string() + " has " + std::to_string(size) + " bytes; a PNG has at most " +
+                   std::to_string(kMaxSpriteFileBytes >> 20) + " MB");
+        return nullptr;
+    }
     const auto bytes = readFile(file);
     if (!bytes) {
         log::error("sprite " + path + ": cannot read " + file.string());
         return nullptr;
     }
-    if (bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        log::error("sprite " + path + ": " + file.string() + " is too large");
+    int w = 0, h = 0, channels = 0;
+    // The size from the header first: a small file may unpack to gigabytes of pixels.
+    if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()), &w, &h,
+                              &channels) &&
+        (w > kMaxSpriteSide || h > kMaxSpriteSide)) {
+        log::error("sprite " + path + ": " + file.string() + " is " + std::to_string(w) + " x " + std::to_string(h) +
+                   " pixels; a sprite or texture has at most " + std::to_string(kMaxSpriteSide) + " a side");
         return nullptr;
     }
-    int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
                                           static_cast<int>(bytes->size()), &w, &h, &channels, 4);
     if (!data) {

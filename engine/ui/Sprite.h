@@ -17,7 +17,13 @@ struct Sprite {
     std::vector<std::uint8_t> pixels;
 };
 
-// Decodes a PNG file; null (with an error in the log naming the file) when it cannot.
+// Limits checked before memory is taken: the file's size before it is read, the image's size
+// from its header before it is decoded (4096 x 4096 is 64 MB of pixels).
+inline constexpr int kMaxSpriteSide = 4096;
+inline constexpr std::uintmax_t kMaxSpriteFileBytes = 64u << 20;
+
+// Decodes a PNG file; null (with an error in the log naming the file) when it cannot or when it
+// is beyond the limits above.
 std::shared_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file, const std::string& path);
 // Installs the PNG loader for Sprite in the engine's resources (repeatable).
 void registerSpriteLoader();

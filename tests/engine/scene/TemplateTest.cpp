@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/Registry.h"
 #include "engine/scene/Template.h"
 #include "tests/support/EngineFixture.h"
@@ -237,6 +240,70 @@ TEST_F(Templates, DeepNestingIsRefusedBeforeParsing) {
     const std::string field = R"({"name":"A","components":[{"type":"Probe","fields":{"Counts":)" + std::string(100000, '[') +
                               std::string(100000, ']') + "}}]}";
     EXPECT_NE(errorOf(field).find("nested deeper than 256 levels"), std::string::npos);
+}
+
+// `files` templates in a chain: each nests its objects `levels` deep and its deepest object is an
+// instance of the next (the last `lastLevels` deep, plainly). The instance is files * (levels - 1)
+// + lastLevels levels deep.
+void writeChain(const std::filesystem::path& root, const std::string& name, int files, int levels, int lastLevels) {
+    std::filesystem::create_directories(root / "chain");
+    for (int f = 0; f < files; ++f) {
+        const bool last = f == files - 1;
+        const int depth = last ? lastLevels : levels;
+        std::string text;
+        for (int l = 1; l < depth; ++l) text += R"({"name":"L","children":[)";
+        text += last ? std::string(R"({"name":"End"})") : R"({"template":"chain/)" + name + std::to_string(f + 1) + "\"}";
+        for (int l = 1; l < depth; ++l) text += "]}";
+        std::ofstream(root / "chain" / (name + std::to_string(f) + ".json")) << text;
+    }
+}
+
+TEST_F(Templates, ChainsOfNestedTemplatesAreBoundedAsAWholeNamingTheirStart) {
+    const auto root = dataDir / "chains";
+    resources().addOverlay(root);
+    writeChain(root, "Long", 300, 120, 120);    // 35,701 levels: the stack overflowed
+    writeChain(root, "Many", 10000, 2, 1);      // 10,001 files of one child each
+    writeChain(root, "Edge", 5, 52, 52);        // 256: as deep as allowed
+    writeChain(root, "Over", 5, 52, 53);        // 257
+    for (const char* start : {"chain/Long0", "chain/Many0", "chain/Over0"}) {
+        SCOPED_TRACE(start);
+        try {
+            templates().get(start);
+            ADD_FAILURE() << "the chain was read";
+        } catch (const TemplateError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("template \"" + std::string(start) + "\": its objects nest more than 256 levels deep", 0), 0u)
+                << what;
+        }
+    }
+    // As deep as allowed: read, made and destroyed (walks of the scene recurse per level too).
+    SceneObject* edge = instantiate("chain/Edge0");
+    int depth = 1;
+    for (SceneObject* o = edge; o->childCount(); o = o->child(0)) ++depth;
+    EXPECT_EQ(depth, 256);
+    scene().destroy(edge);
+    frames(1);
+    // A read chain is remembered with its depth: one more level above it is refused too.
+    EXPECT_NE(errorOf(R"({"name":"Top","children":[{"template":"chain/Edge0"}]})").find("template \"broken.json\": its objects nest more than 256"),
+              std::string::npos);
+    EXPECT_NO_THROW(templates().get("chain/Edge1"));
+}
+
+TEST_F(Templates, ATemplateFileTooLargeIsRefusedBeforeItIsRead) {
+    const auto root = dataDir / "large";
+    std::filesystem::create_directories(root / "levels");
+    {
+        std::ofstream(root / "levels" / "Huge.json") << R"({"name":"Huge"})";
+    }
+    std::filesystem::resize_file(root / "levels" / "Huge.json", 20ull << 30); // sparse: takes no disk
+    resources().addOverlay(root);
+    try {
+        templates().get("levels/Huge");
+        ADD_FAILURE() << "a 20 GB template was read";
+    } catch (const TemplateError& e) {
+        EXPECT_NE(std::string(e.what()).find("Huge.json: 21474836480 bytes; a template has at most 64 MB"), std::string::npos)
+            << e.what();
+    }
 }
 
 TEST_F(Templates, AnInstanceThatComesBackToItselfAtRunTimeIsRefusedNamingTheChain) {

@@ -101,8 +101,14 @@ TEST_F(Images, SpritesLoadFromPngAndBadFilesSayWhichFile) {
     EXPECT_EQ(dot->height, 1);
     EXPECT_EQ(dot->pixels, (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 128}));
 
-    EXPECT_FALSE(resources().load<Sprite>("ui/Broken"));
+    // A broken file is one error however often it is asked for.
+    log::clearCaptured();
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(resources().load<Sprite>("ui/Broken"));
+    EXPECT_EQ(log::captured().size(), 1u);
     EXPECT_TRUE(logged(log::Level::Error, "Broken.png"));
+    // 12000 x 12000 in 18 KB of PNG: refused from its header, before 576 MB of pixels are taken.
+    EXPECT_FALSE(resources().load<Sprite>("ui/Huge"));
+    EXPECT_TRUE(logged(log::Level::Error, "Huge.png is 12000 x 12000 pixels; a sprite or texture has at most 4096 a side"));
 
     Image& img = bar();
     ASSERT_TRUE(img.setSprite("ui/Dot"));
