@@ -16,4 +16,18 @@ constexpr bool towardsTouchedWall(float dx, bool hitLeftWall, bool hitRightWall)
     return (dx > 0 && hitRightWall) || (dx < 0 && hitLeftWall);
 }
 
+// The step a move of dx metres takes with `roomLeft` (0 or less) and `roomRight` (0 or more)
+// metres between the crowd's outermost fighters and the inner faces of the walls beside them.
+// Every fighter moves by the step in one frame, so a fast drag (a flick of hundreds of pixels)
+// would carry the crowd past a wall's trigger volume without touching it, off the track, where
+// the level never ends. The step is cut where the outermost fighter reaches the face: its body
+// overlaps the wall there, the wall's trigger is touched, and the wall flag blocks further moves
+// towards it as above. A step away from a wall, and one that stays clear of the walls (every
+// steady drag and held key), is not changed.
+constexpr float withinWalls(float dx, float roomLeft, float roomRight) {
+    const float lo = roomLeft < 0 ? roomLeft : 0;
+    const float hi = roomRight > 0 ? roomRight : 0;
+    return dx < lo ? lo : dx > hi ? hi : dx;
+}
+
 } // namespace SteeringStep

@@ -45,7 +45,13 @@ void TouchPanel::Steer(float dx) {
     if (SteeringStep::towardsTouchedWall(dx, IsHitLeftWall, IsHitRightWall)) return;
     GroupView* crowd = blue.get();
     if (!crowd || !crowd->controller || crowd->controller->Data.IsFight) return;
-    crowd->Move(bt::Vec3(dx * SteeringStep::MetresPerPixel, 0, 0));
+    walls.use(manager->Level->object());
+    std::vector<bt::Vec3> at;
+    at.reserve(crowd->manObjects.size());
+    for (const auto& o : crowd->manObjects)
+        if (o) at.push_back(o->transform().position());
+    const SideWalls::Room room = walls.roomBeside(at);
+    crowd->Move(bt::Vec3(SteeringStep::withinWalls(dx * SteeringStep::MetresPerPixel, room.left, room.right), 0, 0));
 }
 
 void TouchPanel::update() {

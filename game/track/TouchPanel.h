@@ -1,10 +1,12 @@
 #pragma once
 // The invisible full-screen panel over the level: horizontal drags move the blue crowd
-// sideways (0.01 m per pixel), side walls block drags towards them, and the finish freezes it.
+// sideways (0.01 m per pixel), side walls block drags towards them (and hold a flick that would
+// carry the crowd past them in one frame: SideWalls), and the finish freezes it.
 // Held keys (arrows, A/D, a game controller's d-pad or stick) steer through the same step as a
 // steady drag. It is also the canvas of the labels that follow 3D objects (count labels, the
 // boss's bar).
 #include "engine/core/Object.h"
+#include "game/track/SideWalls.h"
 #include "game/track/SteeringStep.h"
 #include "game/ui/Panel.h"
 
@@ -33,4 +35,5 @@ public:
 
 private:
     void take(const PanelArgs& list);
+    SideWalls walls;
 };

@@ -1,7 +1,9 @@
 // The steering step with its wall flags, and the follow camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "game/fighters/ManView.h"
 #include "tests/game/levels_RunFixture.h"
@@ -60,6 +62,52 @@ TEST_F(Steering, DragsMoveTheCrowdAHundredthOfAMetrePerPixelWithinTheWallFlags) 
     touch().HitWall(11);
     touch().Steer(10);
     EXPECT_TRUE(touch().IsHitLeftWall);
+}
+
+// One fast drag in one frame (a flick) moved the crowd 7 m sideways past the wall volumes, off
+// the track, and the level never ended. Now the walls hold whatever the drag, in a portrait and
+// in a wide window, and every level still ends.
+TEST_F(Steering, NoDragInOneFrameTakesTheCrowdPastTheWallsAndTheLevelEnds) {
+    const float face = 4.2f - 0.2f; // the test level's wall volumes: 0.4 m thick, centred 4.2 m out
+    struct Window {
+        int width, height;
+    };
+    for (const Window w : {Window{720, 1280}, Window{1920, 1080}}) {
+        for (const float drag : {1.0f, 100.0f, 580.0f, 720.0f, 5000.0f, -1.0f, -100.0f, -580.0f, -720.0f, -5000.0f}) {
+            SCOPED_TRACE(std::to_string(w.width) + " x " + std::to_string(w.height) + ", a drag of " + std::to_string(drag));
+            TearDown();
+            SetUp();
+            engine->setScreenSize(w.width, w.height);
+            level().IsStart = true;
+            const bt::Vec2 from(static_cast<float>(w.width) / 2, static_cast<float>(w.height) / 3);
+            const float before = x();
+            auto pointer = [&](bt::InputEvent::Type type, bt::Vec2 at) {
+                bt::InputEvent e;
+                e.type = type;
+                e.position = at;
+                engine->input().push(e);
+            };
+            pointer(bt::InputEvent::Type::Down, from);
+            frames(1);
+            pointer(bt::InputEvent::Type::Move, from + bt::Vec2(drag, 0));
+            frames(1);
+            pointer(bt::InputEvent::Type::Up, from + bt::Vec2(drag, 0));
+            if (w.width == 720 && std::fabs(drag) <= 100) {
+                EXPECT_NEAR(x() - before, drag * 0.01f, 1e-3f) << "room enough";
+            }
+            float widest = 0;
+            const bool over = runUntil(
+                [&] {
+                    for (const auto& o : blue().manObjects)
+                        if (o) widest = std::max(widest, std::fabs(o->transform().position().x));
+                    return level().IsOver;
+                },
+                60 * 60);
+            EXPECT_LE(widest, face + 1e-3f) << "a fighter went past a wall's inner face";
+            ASSERT_TRUE(over) << "the level never ended";
+            EXPECT_EQ(timelineEvents().back(), "win");
+        }
+    }
 }
 
 TEST_F(Steering, HeldKeysSteerThroughTheSameStep) {
