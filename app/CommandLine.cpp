@@ -92,6 +92,9 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
                                 ->check(CLI::PositiveNumber);
     cli.add_flag("--check-levels", o.checkLevels, "Play every level headless with the bot and careless lines, check them, print a table");
     cli.add_option("--jobs", o.jobs, "Levels --check-levels runs at once (default: one per core)")->check(CLI::PositiveNumber);
+    cli.add_flag("--print-rules", o.printRules, "Write the rules the game shares with its tools (layers, gates, steering, finish) as JSON");
+    cli.add_flag("--gate-counts", o.gateCounts,
+                 "Read JSON lines {\"addType\", \"amount\", \"crowd\", \"slots\"} and write the crowd's count through each gate");
     std::string checkRun;
     cli.add_option("--check-run", checkRun, "LEVEL:LINE, one run of --check-levels")->group("");
 
@@ -172,7 +175,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
             return fail(std::string(option) + ": cannot write " + *file + ": " + why);
     }
     // The checker's own runs are headless; it opens no window itself.
-    if (!o.headless && !o.checkLevels && !hasDisplay())
+    if (!o.headless && !o.checkLevels && !o.printRules && !o.gateCounts && !hasDisplay())
         return fail("no display (DISPLAY and WAYLAND_DISPLAY are unset), so no window can open; run headless instead, "
                     "e.g. bluetide --headless --frames 600 --report report.json");
     exitCode = 0;

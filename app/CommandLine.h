@@ -41,6 +41,10 @@ struct Options {
     int jobs = 0;                  // --jobs N: the checker's parallel runs; 0 = one per core
     int checkLevel = 0;            // --check-run LEVEL:LINE, the checker's own child runs
     std::string checkLine;
+
+    // The rules the game shares with its tools (app/SharedRules.h).
+    bool printRules = false;       // --print-rules: write them as JSON and exit
+    bool gateCounts = false;       // --gate-counts: answer gate arithmetic from stdin and exit
 };
 
 // Parses argv. On --help or --version prints and sets `exitCode` to 0; on a wrong option (a

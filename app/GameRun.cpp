@@ -11,6 +11,7 @@
 #include "app/FaultOverlay.h"
 #include "app/InputRecording.h"
 #include "app/RunReport.h"
+#include "app/SharedRules.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -68,6 +69,8 @@ std::optional<std::vector<bt::InputEvent>> loadInputScript(const std::string& fi
 
 int runGame(const Options& options) {
     if (options.checkLevels) return runLevelChecker(options);
+    if (options.printRules) return printRules(options.resourceDirs);
+    if (options.gateCounts) return answerGateCounts(std::cin, std::cout, std::cerr);
     std::vector<bt::InputEvent> script;
     if (!options.inputFile.empty()) {
         auto events = loadInputScript(options.inputFile);

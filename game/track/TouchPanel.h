@@ -6,6 +6,7 @@
 // steady drag. It is also the canvas of the labels that follow 3D objects (count labels, the
 // boss's bar).
 #include "engine/core/Object.h"
+#include "game/track/SteeringStep.h"
 #include "game/ui/Panel.h"
 
 class GroupView;
@@ -18,7 +19,7 @@ public:
     bool IsHitRightWall = false;
 
     // Design-canvas pixels a held key steers per frame: about a finger's steady drag.
-    static constexpr float kKeyDragPixelsPerFrame = 8;
+    static constexpr float kKeyDragPixelsPerFrame = SteeringStep::KeyPixelsPerFrame;
 
     const PanelRes* Name() const override;
     void onOpen(const PanelArgs& list) override;
