@@ -1,6 +1,7 @@
 #include "game/track/TouchPanel.h"
 
 #include "engine/scene/Engine.h"
+#include "engine/ui/Canvas.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
 #include "game/foundation/Layers.h"
@@ -52,6 +53,11 @@ void TouchPanel::Steer(float dx) {
         if (o) at.push_back(o->transform().position());
     const SideWalls::Room room = walls.roomBeside(at);
     crowd->Move(bt::Vec3(SteeringStep::withinWalls(dx * SteeringStep::MetresPerPixel, room.left, room.right), 0, 0));
+}
+
+void TouchPanel::onPointerDrag(const bt::PointerEvent& e) {
+    const int screenWidth = bt::Engine::current().screenWidth();
+    Steer(e.delta.x * bt::kDesignCanvasWidth / static_cast<float>(screenWidth > 0 ? screenWidth : 1));
 }
 
 void TouchPanel::update() {
