@@ -15,6 +15,7 @@
 
 #include "app/Autoplay.h"
 #include "app/BuiltInAssets.h"
+#include "app/SceneFile.h"
 #include "engine/core/Data.h"
 #include "engine/core/Resources.h"
 
@@ -78,26 +79,10 @@ RunResult readRun(const CheckRun& run) {
 
 // MaxLevel as the main scene's LevelManager sets it, searched in the given roots.
 int maxLevelOf(const std::vector<fs::path>& roots, std::string& error) {
-    const bt::Resources resources(roots);
-    const auto text = resources.readText("scene/Main");
-    const auto data = text ? bt::Data::parse(*text) : std::nullopt;
-    if (!data) {
-        error = "cannot read the main scene (scene/Main)";
-        return 0;
-    }
-    int found = 0;
-    std::vector<const bt::Data*> todo{&*data};
-    while (!todo.empty() && !found) {
-        const bt::Data* node = todo.back();
-        todo.pop_back();
-        if (const bt::Data* comps = node->find("components"); comps && comps->isArray())
-            for (const bt::Data& c : comps->items())
-                if (c.find("type") && c.find("type")->asString() == "LevelManager")
-                    if (const bt::Data* f = c.find("fields"))
-                        if (const bt::Data* max = f->find("MaxLevel")) found = static_cast<int>(max->asInt());
-        if (const bt::Data* children = node->find("children"); children && children->isArray())
-            for (const bt::Data& child : children->items()) todo.push_back(&child);
-    }
+    const auto fields = componentFields(roots, "scene/Main", "LevelManager", error);
+    if (!fields) return 0;
+    const bt::Data* max = fields->find("MaxLevel");
+    const int found = max ? static_cast<int>(max->asInt()) : 0;
     if (found < 1) error = "the main scene's LevelManager sets no MaxLevel of 1 or more";
     return found;
 }
