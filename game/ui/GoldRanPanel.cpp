@@ -29,8 +29,9 @@ void GoldRanPanel::showing() {
     AndroidHandle::ShowMrecAd();
     paid = false;
     if (goldEvent) goldEvent->Offer();
-    // "No thanks" says what it pays.
-    if (noThanksText) noThanksText->setKey("win.noThanks", {std::to_string(rewardGold())});
+    // "No thanks" says what it pays (a panel shown without a level manager keeps its template's text).
+    if (noThanksText && LevelManager::Instance)
+        noThanksText->setKey("win.noThanks", {std::to_string(LevelManager::Instance->RewardGold())});
 }
 
 void GoldRanPanel::onOpen(const PanelArgs& list) {
