@@ -116,7 +116,7 @@ int runGame(const Options& options) {
     // Headless runs answer the host's adverts from the command line; a window gets the
     // stand-alone desktop host with its overlays.
     if (options.headless) bt::installHost(std::make_unique<bt::ScriptedHost>(*bt::parseVideoOutcome(options.video)));
-    else bt::installHost(std::make_unique<bt::DesktopHost>());
+    else bt::installHost(std::make_unique<bt::DesktopHost>(options.adPlaceholders));
 
     Language::CommandLine = options.language;
     engine.input().schedule(std::move(script));
@@ -146,6 +146,11 @@ int runGame(const Options& options) {
         wo.maxFrames = options.frames.value_or(0);
         wo.screenshot = options.screenshotFile;
         wo.screenshotFrame = options.screenshotFrame;
+        if (options.windowWidth > 0) {
+            wo.width = options.windowWidth;
+            wo.height = options.windowHeight;
+            wo.scaleToDisplay = false;
+        }
         exitCode = bt::runWindowed(engine, wo);
     }
     const std::int64_t ran = engine.clock().frameCount() - startFrame;

@@ -3,10 +3,11 @@
 // autoplay bot that plans with the same keys, and tools/make-levels (`bluetide --print-rules`).
 namespace SteeringStep {
 
-// One screen pixel of horizontal drag moves every blue fighter this far sideways (metres),
-// whatever the screen size or frame time.
+// One pixel of horizontal drag on the 720-wide design canvas moves every blue fighter this far
+// sideways (metres), whatever the window's size or the frame time (the touch panel turns screen
+// pixels into design-canvas pixels).
 inline constexpr float MetresPerPixel = 0.01f;
-// A held steering key steers as a steady drag of this many pixels a frame.
+// A held steering key steers as a steady drag of this many design-canvas pixels a frame.
 inline constexpr float KeyPixelsPerFrame = 8;
 inline constexpr float KeyMetresPerFrame = KeyPixelsPerFrame * MetresPerPixel;
 

@@ -1,6 +1,7 @@
 #include "game/track/TouchPanel.h"
 
 #include "engine/scene/Engine.h"
+#include "engine/ui/Canvas.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
 #include "game/foundation/Layers.h"
@@ -46,6 +47,11 @@ void TouchPanel::Steer(float dx) {
     GroupView* crowd = blue.get();
     if (!crowd || !crowd->controller || crowd->controller->Data.IsFight) return;
     crowd->Move(bt::Vec3(dx * SteeringStep::MetresPerPixel, 0, 0));
+}
+
+void TouchPanel::onPointerDrag(const bt::PointerEvent& e) {
+    const int screenWidth = bt::Engine::current().screenWidth();
+    Steer(e.delta.x * bt::kDesignCanvasWidth / static_cast<float>(screenWidth > 0 ? screenWidth : 1));
 }
 
 void TouchPanel::update() {
