@@ -13,10 +13,9 @@
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelTimeline.h"
-#include "game/ui/FailPanel.h"
-#include "game/ui/GamePanel.h"
-#include "game/ui/GoldRanPanel.h"
 #include "game/track/TouchPanel.h"
+#include "game/ui/PanelManager.h"
+#include "game/ui/PanelsRes.h"
 
 namespace app {
 
@@ -29,10 +28,16 @@ constexpr float kSteerDeadband = SteeringPlanner::kSteerPerFrame / 2;
 // The desktop host's full-screen advert, shown in the window after a result.
 constexpr const char* kInterstitialClose = "HostOverlay/FullInterstitial/Close";
 
-template <class PanelType>
-std::string panelPath(bt::Scene& scene, const char* child) {
-    const PanelType* panel = scene.findComponent<PanelType>(true);
-    return panel ? panel->object().path() + "/" + child : std::string();
+// The path of `child` of the panel opened under `res`; empty while it was never opened.
+std::string panelPath(const PanelRes& res, const char* child) {
+    const bt::SceneObject* root = PanelManager::Instance ? PanelManager::Instance->find(res) : nullptr;
+    return root ? root->path() + "/" + child : std::string();
+}
+
+// The touch panel while it is shown.
+const TouchPanel* shownTouchPanel() {
+    const bt::SceneObject* root = PanelManager::Instance ? PanelManager::Instance->find(PanelsRes::TouchPanel) : nullptr;
+    return root && root->activeInHierarchy() ? root->getComponent<TouchPanel>() : nullptr;
 }
 
 int storedGold() { return storage::SimpleStorage::loadInt(StorageKey::gold); }
@@ -158,7 +163,7 @@ void Autoplay::step(bt::FramePhase) {
     if (!level->IsOver) {
         if (!level->IsStart) {
             holdKey("");
-            click(panelPath<GamePanel>(engine_.scene(), "Start"));
+            click(panelPath(PanelsRes::GamePanel, "Start"));
         } else {
             steer(*level);
         }
@@ -211,7 +216,7 @@ void Autoplay::steer(Level& level) {
     const float dx = *target - planner_.crowdX();
     // A wall the crowd touched blocks steering towards it until one move the other way, which
     // a player learns to give; the flag may stay from an earlier level.
-    const TouchPanel* touch = engine_.scene().findComponent<TouchPanel>();
+    const TouchPanel* touch = shownTouchPanel();
     const bool blocked = touch && SteeringStep::towardsTouchedWall(dx, touch->IsHitLeftWall, touch->IsHitRightWall);
     if (dx > kSteerDeadband) holdKey(blocked ? "Left" : "Right");
     else if (dx < -kSteerDeadband) holdKey(blocked ? "Right" : "Left");
@@ -219,10 +224,9 @@ void Autoplay::steer(Level& level) {
 }
 
 void Autoplay::handlePanels() {
-    bt::Scene& scene = engine_.scene();
-    const std::string retry = panelPath<FailPanel>(scene, "Box/Retry");
-    const std::string video = panelPath<GoldRanPanel>(scene, "Box/Video");
-    const std::string noThanks = panelPath<GoldRanPanel>(scene, "Box/NoThanks");
+    const std::string retry = panelPath(PanelsRes::FailPanel, "Box/Retry");
+    const std::string video = panelPath(PanelsRes::GoldRanPanel, "Box/Video");
+    const std::string noThanks = panelPath(PanelsRes::GoldRanPanel, "Box/NoThanks");
     const bool winPanel = shown(noThanks);
     const bool losePanel = shown(retry);
     if (!winPanel && !losePanel) {

@@ -1,6 +1,7 @@
 #pragma once
 // Where the autoplay bot steers the blue crowd: a plan over the next stretch of track, read from
-// the scene and never changing it. The track ahead is cut into lanes (x) and rows (a few frames
+// the scene and never changing it. The track's parts are found once per level; each frame reads
+// only where they are now. The track ahead is cut into lanes (x) and rows (a few frames
 // of march each); every cell costs what the crowd would lose there: fighters killed by deadly
 // obstacles (unless a jump pad carries them over), fighters a worse gate would not give, fighters
 // a red crowd would take, and a little for standing off the finish line. The cheapest path the
@@ -14,7 +15,14 @@
 #include "game/track/SteeringStep.h"
 
 class AddMan;
+class EndBall;
+class GroupView;
 class Level;
+class ReQueue;
+
+namespace bt {
+class Collider;
+}
 
 namespace app {
 
@@ -62,13 +70,43 @@ private:
         TrackRect rect;
         int count = 0;
     };
+    // What the level's track is made of, found once when the level is first seen (inactive parts
+    // too, as they may be shown later); each frame reads where they are and whether they count.
+    struct Parts {
+        bt::Ref<Level> level;
+        std::vector<bt::Ref<bt::Collider>> colliders; // every collider but the fighters', in scene order
+        std::vector<std::pair<bt::Ref<AddMan>, bt::Ref<bt::Collider>>> gates;
+        std::vector<bt::Ref<GroupView>> reds;
+        std::vector<bt::Ref<EndBall>> balls;
+        std::vector<bt::Ref<ReQueue>> reQueues;
+    };
+    // A hazard where the plan expects it in one row, with the pads that throw the crowd over it.
+    struct RowHazard {
+        TrackRect rect;
+        float rows = 1; // rows of the plan the crowd spends in it
+        std::vector<TrackRect> pads;
+    };
+    // What can touch the crowd in one row of the plan, whatever its lane.
+    struct Row {
+        float zc = 0, front = 0;
+        std::vector<RowHazard> hazards;
+        std::vector<int> gateGroups;
+        std::vector<const Enemy*> enemies;
+    };
 
+    void findParts(const Level& level);
     bool readCrowd(const Level& level);
     void readTrack(const Level& level);
+    void readObstacles();
+    void readGates();
+    void readEnemies(const Level& level);
+    void readFinish();
+    void planRows();
     float cellCost(int row, float x) const;
-    float hazardLoss(const Hazard& h, float rowTime, float zc, float x) const;
+    float hazardLoss(const RowHazard& h, float x) const;
     float gateLoss(int group, float x) const;
 
+    Parts parts_;
     Crowd crowd_;
     float speed_ = 0.05f; // forward metres per frame
     float wallLeft_ = -4.5f, wallRight_ = 4.5f;
@@ -83,6 +121,7 @@ private:
     std::optional<float> lineUpZ_; // where steering ends before the finish
     std::optional<TrackRect> boss_;
     float jumpLength_ = 5;
+    std::vector<Row> rows_; // the plan's rows, 1 to kRows (0 unused)
 };
 
 } // namespace app
