@@ -147,8 +147,9 @@ int runLevelChecker(const Options& options) {
     std::printf("%zu runs of %d levels in %.1f s (%zu at once)\n", runs.size(), maxLevel, took, jobs);
     std::fflush(stdout);
     int exitCode = 0;
-    if (!options.reportFile.empty() && !writeJsonFile(options.reportFile, reportOf(verdicts, took, jobs))) {
-        std::cerr << "bluetide: --report: cannot write " << options.reportFile << "\n";
+    std::string writeError;
+    if (!options.reportFile.empty() && !writeJsonFile(options.reportFile, reportOf(verdicts, took, jobs), writeError)) {
+        std::cerr << "bluetide: --report: " << writeError << "\n";
         exitCode = 1;
     }
     std::vector<std::string> failures;

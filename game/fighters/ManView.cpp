@@ -234,7 +234,8 @@ void ManView::createFloorBlood(const std::string& url) {
 
 void ManView::Dead() {
     if (IsGone()) return;
-    AudioManager::PlayEffect("pop(1)", nullptr);
+    // A whole crowd can die within a second: a few pops at a time are heard, the rest are not.
+    AudioManager::PlayCrowdEffect("pop(1)", kDeathVoices);
     die(false);
 }
 
