@@ -181,18 +181,37 @@ void Autoplay::step(bt::FramePhase) {
     handlePanels();
 }
 
+std::string Autoplay::unfinished(const AutoplayLevel& record) const {
+    return outcomeSeen_ ? "its result (" + record.outcome + ") has not led to the next level" : "it has not ended";
+}
+
 bool Autoplay::stuck(const AutoplayLevel& record) {
     const double seconds = engine_.clock().time() - builtTime_;
     if (options_.stuckSeconds <= 0 || seconds < options_.stuckSeconds) return false;
-    const std::string what = outcomeSeen_ ? "its result (" + record.outcome + ") has not led to the next level"
-                                          : "it has not ended";
-    bt::log::error("autoplay: level " + std::to_string(played_) + " (" + record.templatePath + ") is stuck: " + what +
-                   " " + std::to_string(static_cast<int>(seconds)) + " s after it was built; the run stops");
+    stop("level " + std::to_string(played_) + " (" + record.templatePath + ") is stuck: " + unfinished(record) + " " +
+         std::to_string(static_cast<int>(seconds)) + " s after it was built");
+    return true;
+}
+
+void Autoplay::stop(const std::string& why) {
+    bt::log::error("autoplay: " + why + "; the run stops");
     finishRecord();
     holdKey("");
     engine_.requestQuit();
     running_ = false;
-    return true;
+}
+
+void Autoplay::frameLimitReached(std::int64_t limit) {
+    if (!running_ || options_.levels <= 0) return;
+    std::string where = "before the first level was built";
+    if (!levels_.empty()) {
+        const AutoplayLevel& record = levels_.back();
+        where = "while level " + std::to_string(played_) + " (" + record.templatePath + ") was under way: " +
+                unfinished(record) + " " + std::to_string(static_cast<int>(engine_.clock().time() - builtTime_)) +
+                " s after it was built";
+    }
+    stop("the run's frame limit (" + std::to_string(limit) + " frames) came before the bot had played its " +
+         std::to_string(options_.levels) + " level(s), " + where);
 }
 
 void Autoplay::steer(Level& level) {
@@ -211,6 +230,8 @@ void Autoplay::steer(Level& level) {
     const std::optional<float> target = planner_.target(level);
     if (!target) {
         holdKey("");
+        if (!planner_.fault().empty()) stop("level " + std::to_string(played_) + " (" + levels_.back().templatePath +
+                                            ") cannot be steered: " + planner_.fault());
         return;
     }
     const float dx = *target - planner_.crowdX();

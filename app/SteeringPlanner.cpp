@@ -61,6 +61,12 @@ bool SteeringPlanner::readCrowd(const Level& level) {
     for (const auto& ref : blue->manObjects)
         if (const bt::SceneObject* o = ref.get(); o && o->activeInHierarchy()) at.push_back(o->transform().position());
     if (at.empty()) return false;
+    for (const bt::Vec3& p : at)
+        if (!std::isfinite(p.x) || !std::isfinite(p.z)) {
+            fault_ = "a blue fighter of " + blue->object().path() + " stands at no number (" + std::to_string(p.x) + ", " +
+                     std::to_string(p.z) + "): is the level's Player or the crowd scaled to 0?";
+            return false;
+        }
     float sx = 0, sz = 0;
     float minX = at[0].x, maxX = at[0].x, minZ = at[0].z, maxZ = at[0].z;
     for (const bt::Vec3& p : at) {
@@ -340,6 +346,7 @@ float SteeringPlanner::cellCost(int row, float x) const {
 }
 
 std::optional<float> SteeringPlanner::target(const Level& level) {
+    fault_.clear();
     if (!readCrowd(level)) return std::nullopt;
     readTrack(level);
     planRows();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -38,8 +39,12 @@ public:
 
     // Forgets what it learnt of the previous level (where its moving obstacles go).
     void reset();
-    // The x the crowd's centre should head for now; none while the crowd has no fighters.
+    // The x the crowd's centre should head for now; none while the crowd has no fighters, or
+    // when where they are cannot be read (fault() says why).
     std::optional<float> target(const Level& level);
+    // Why the last target() could not plan at all ("" when it could, or had no fighters): the
+    // crowd's fighters stand at no number (a level whose Player is scaled to 0, say).
+    const std::string& fault() const { return fault_; }
     // The mean x of the crowd's fighters, as last read by target().
     float crowdX() const { return crowd_.x; }
     // The crowd's count the plan expects once through `gate`, as last read by target(); none for
@@ -108,6 +113,7 @@ private:
 
     Parts parts_;
     Crowd crowd_;
+    std::string fault_;
     float speed_ = 0.05f; // forward metres per frame
     float wallLeft_ = -4.5f, wallRight_ = 4.5f;
     std::map<std::uint64_t, Hazard> hazards_; // by collider creation order: stable, ordered
