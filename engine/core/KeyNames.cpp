@@ -35,8 +35,9 @@ constexpr std::string_view kNamedKeys[] = {
     "EndCall",
 };
 
-// A game controller's buttons and stick as the window turns them into keys.
-constexpr std::string_view kControllerKeys[] = {"PadLeft", "PadRight"};
+// A game controller's buttons and stick as the window turns them into keys (WindowInput; its
+// test checks that every one it makes is listed here).
+constexpr std::string_view kControllerKeys[] = {"PadLeft", "PadRight", "PadUp", "PadDown", "PadA", "PadB", "PadStart"};
 
 template <std::size_t N>
 bool listed(const std::string_view (&names)[N], std::string_view name) {

@@ -164,6 +164,15 @@ TEST_F(WindowInputTest, EveryKeyTheWindowNamesIsAKeyNameOfScripts) {
         }
     }
     EXPECT_GT(named, 200);
+    // And every controller button it makes a key of.
+    SDL_Event pad{};
+    pad.type = SDL_CONTROLLERBUTTONDOWN;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        pad.cbutton.button = static_cast<Uint8>(b);
+        if (auto k = input.translate(pad)) {
+            EXPECT_TRUE(isKeyName(k->key)) << "\"" << k->key << "\" (button " << b << ")";
+        }
+    }
     EXPECT_FALSE(isKeyName("NotAKey"));
 }
 
