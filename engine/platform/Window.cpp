@@ -16,6 +16,12 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/platform/browser/BrowserPage.h"
+#endif
+
 namespace bt {
 
 namespace {
@@ -88,8 +94,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+#ifdef __EMSCRIPTEN__
+    w->vsync_ = true; // the browser's animation frames pace the page
+#else
     // Adaptive sync where the driver has it, else plain vsync.
     w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+#endif
     w->refreshSize();
     log::info("window " + std::to_string(w->drawableWidth_) + " x " + std::to_string(w->drawableHeight_) + " pixels, " +
               gl::describeContext());
@@ -139,49 +149,58 @@ public:
     bool fullscreen() const override { return wantFullscreen_.value_or(window_.fullscreen()); }
     void setFullscreen(bool on) override { wantFullscreen_ = on; }
 
-    int run() {
+    // Starts the run: the first tick measures its time from here.
+    void begin() {
         resized();
-        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-        Uint64 last = SDL_GetPerformanceCounter();
-        int measuredFrames = 0;
-        double measuredSeconds = 0;
-        while (!quit_) {
-            pollEvents();
-            if (quit_) break;
-            const Uint64 now = SDL_GetPerformanceCounter();
-            const double elapsed = static_cast<double>(now - last) / frequency;
-            last = now;
-            if (paused()) {
-                stepper_.reset();
-                if (!minimised_) draw();
-                continue;
-            }
-            stepper_.setRate(engine_.clock().targetFrameRate());
-            const int steps = stepper_.advance(elapsed);
-            const auto step = static_cast<float>(stepper_.stepSeconds());
-            for (int i = 0; i < steps && !quit_; ++i) {
-                engine_.runFrame(step);
-                if (engine_.quitRequested()) quit_ = true;
-                if (options_.maxFrames > 0 && engine_.clock().frameCount() >= options_.maxFrames) quit_ = true;
-            }
-            if (wantFullscreen_) {
-                window_.setFullscreen(*wantFullscreen_);
-                wantFullscreen_.reset();
-                resized();
-            }
-            draw();
-            // A swap that does not wait for the display (no vsync, virtual displays) would spin:
-            // then the loop sleeps until the next step is due.
-            if (measuredFrames < 30) {
-                measuredSeconds += elapsed;
-                if (++measuredFrames == 30 && measuredSeconds / 30 < 0.004) window_.setVsyncWorks(false);
-            }
-            if (!window_.vsync()) {
-                const double wait = stepper_.untilNextStep();
-                if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
-            }
+        last_ = SDL_GetPerformanceCounter();
+    }
+
+    // One display frame: takes the events, runs the game steps due by wall time, draws and
+    // swaps. False once the run is over (the game or the player quit).
+    bool tick() {
+        pollEvents();
+        if (quit_) return false;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        elapsed_ = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
+        last_ = now;
+        if (paused()) {
+            stepper_.reset();
+            if (!minimised_) draw();
+            return true;
         }
-        return 0;
+        stepper_.setRate(engine_.clock().targetFrameRate());
+        const int steps = stepper_.advance(elapsed_);
+        const auto step = static_cast<float>(stepper_.stepSeconds());
+        for (int i = 0; i < steps && !quit_; ++i) {
+            engine_.runFrame(step);
+            if (engine_.quitRequested()) quit_ = true;
+            if (options_.maxFrames > 0 && engine_.clock().frameCount() >= options_.maxFrames) quit_ = true;
+        }
+        if (wantFullscreen_) {
+            window_.setFullscreen(*wantFullscreen_);
+            wantFullscreen_.reset();
+            resized();
+        }
+        draw();
+        return !quit_;
+    }
+
+    // Between ticks on the desktop: waits for an event while paused instead of spinning, and
+    // sleeps until the next step is due when a swap does not wait for the display (no vsync,
+    // virtual displays). The browser paces its frames itself.
+    void pace() {
+        if (paused()) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            return;
+        }
+        if (measuredFrames_ < 30) {
+            measuredSeconds_ += elapsed_;
+            if (++measuredFrames_ == 30 && measuredSeconds_ / 30 < 0.004) window_.setVsyncWorks(false);
+        }
+        if (!window_.vsync()) {
+            const double wait = stepper_.untilNextStep();
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        }
     }
 
 private:
@@ -217,12 +236,7 @@ private:
 
     void pollEvents() {
         SDL_Event e;
-        // While paused, wait for something to happen instead of spinning.
-        bool got = paused() ? SDL_WaitEventTimeout(&e, 100) != 0 : SDL_PollEvent(&e) != 0;
-        while (got) {
-            handle(e);
-            got = SDL_PollEvent(&e) != 0;
-        }
+        while (SDL_PollEvent(&e) != 0) handle(e);
     }
 
     void handle(const SDL_Event& e) {
@@ -237,8 +251,14 @@ private:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_SHOWN: setPaused(false, focused_); break;
+#ifdef __EMSCRIPTEN__
+            // A page pauses when it is hidden (another tab, the phone's home screen); a page
+            // that merely lost the focus to the address bar plays on.
+            case SDL_WINDOWEVENT_HIDDEN: setPaused(true, focused_); break;
+#else
             case SDL_WINDOWEVENT_FOCUS_LOST: setPaused(minimised_, false); break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: setPaused(minimised_, true); break;
+#endif
             default: break;
             }
             return;
@@ -270,6 +290,10 @@ private:
     FrameStepper stepper_;
     WindowInput input_;
     bool quit_ = false;
+    Uint64 last_ = 0;
+    double elapsed_ = 0; // wall time of the last tick, in seconds
+    int measuredFrames_ = 0;
+    double measuredSeconds_ = 0;
     std::optional<bool> wantFullscreen_;
     bool minimised_ = false;
     bool focused_ = true; // virtual displays without a window manager never give the focus
@@ -289,7 +313,28 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
     int code = 0;
     try {
         Renderer renderer;
-        code = WindowedRun(engine, options, *window, renderer).run();
+        WindowedRun run(engine, options, *window, renderer);
+        run.begin();
+#ifdef __EMSCRIPTEN__
+        // The browser calls tick() once per animation frame. Simulating an infinite loop leaves
+        // this call here for good, its stack (the engine, the window, the renderer) kept alive;
+        // when the game ends the frames stop and the page says so.
+        emscripten_set_main_loop_arg(
+            [](void* running) {
+                int exitCode = 0;
+                try {
+                    if (static_cast<WindowedRun*>(running)->tick()) return;
+                } catch (const std::exception& e) {
+                    log::error(std::string("the renderer failed: ") + e.what());
+                    exitCode = 1;
+                }
+                emscripten_cancel_main_loop();
+                browser::gameStopped(exitCode);
+            },
+            &run, 0, 1);
+#else
+        while (run.tick()) run.pace();
+#endif
     } catch (const std::exception& e) {
         log::error(std::string("the renderer failed: ") + e.what());
         std::cerr << "bluetide: the renderer failed: " << e.what() << "\n";
