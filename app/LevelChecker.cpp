@@ -241,7 +241,8 @@ int runLevelChecker(const Options& options) {
 
     std::cout << pad("level", 7) << pad("ending", 8) << pad("bot", 16) << pad("straight", 16) << pad("left wall", 16)
               << pad("right wall", 16) << "peak crowd\n";
-    for (auto& [level, lines] : results) {
+    for (auto& [level, levelLines] : results) {
+        auto& lines = levelLines; // a lambda may not capture a structured binding before C++20's later compilers
         auto cell = [&](AutoplayLine l) {
             const RunResult& r = lines[l];
             if (!r.ran) return pad("no run", 16);

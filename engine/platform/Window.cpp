@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -315,26 +316,7 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
         Renderer renderer;
         WindowedRun run(engine, options, *window, renderer);
         run.begin();
-#ifdef __EMSCRIPTEN__
-        // The browser calls tick() once per animation frame. Simulating an infinite loop leaves
-        // this call here for good, its stack (the engine, the window, the renderer) kept alive;
-        // when the game ends the frames stop and the page says so.
-        emscripten_set_main_loop_arg(
-            [](void* running) {
-                int exitCode = 0;
-                try {
-                    if (static_cast<WindowedRun*>(running)->tick()) return;
-                } catch (const std::exception& e) {
-                    log::error(std::string("the renderer failed: ") + e.what());
-                    exitCode = 1;
-                }
-                emscripten_cancel_main_loop();
-                browser::gameStopped(exitCode);
-            },
-            &run, 0, 1);
-#else
         while (run.tick()) run.pace();
-#endif
     } catch (const std::exception& e) {
         log::error(std::string("the renderer failed: ") + e.what());
         std::cerr << "bluetide: the renderer failed: " << e.what() << "\n";
@@ -342,5 +324,67 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
     }
     return code;
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// A windowed run in a page, kept on the heap: the browser calls tick() once per animation frame
+// after startWindowedInPage() has returned.
+struct PageRun {
+    std::unique_ptr<Window> window;
+    std::optional<Renderer> renderer;
+    std::optional<WindowedRun> run;
+    std::function<void(int)> ended;
+};
+
+void endPageRun(PageRun* page, int exitCode) {
+    emscripten_cancel_main_loop();
+    std::function<void(int)> ended = std::move(page->ended);
+    delete page; // the window and renderer go before the engine, as on the desktop
+    ended(exitCode);
+    browser::gameStopped(exitCode);
+}
+
+void pageFrame(void* data) {
+    auto* page = static_cast<PageRun*>(data);
+    try {
+        if (page->run->tick()) return;
+    } catch (const std::exception& e) {
+        log::error(std::string("the renderer failed: ") + e.what());
+        endPageRun(page, 1);
+        return;
+    }
+    endPageRun(page, 0);
+}
+
+} // namespace
+
+void startWindowedInPage(Engine& engine, const WindowOptions& options, std::function<void(int)> ended) {
+    auto page = std::make_unique<PageRun>();
+    page->ended = std::move(ended);
+    std::string error;
+    page->window = Window::open(options, false, error);
+    if (!page->window) {
+        log::error("cannot open the game's canvas: " + error);
+        page->ended(1);
+        browser::gameStopped(1);
+        return;
+    }
+    try {
+        page->renderer.emplace();
+    } catch (const std::exception& e) {
+        log::error(std::string("the renderer failed: ") + e.what());
+        auto endedNow = std::move(page->ended);
+        page.reset();
+        endedNow(1);
+        browser::gameStopped(1);
+        return;
+    }
+    page->run.emplace(engine, options, *page->window, *page->renderer);
+    page->run->begin();
+    // Not simulating an infinite loop: this returns, and the page's frames run the game.
+    emscripten_set_main_loop_arg(&pageFrame, page.release(), 0, 0);
+}
+#endif
 
 } // namespace bt
