@@ -11,6 +11,7 @@
 #include "app/FaultOverlay.h"
 #include "app/InputRecording.h"
 #include "app/RunReport.h"
+#include "app/SharedRules.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -140,7 +141,7 @@ std::optional<int> GameSession::open() {
     // Headless runs answer the host's adverts from the command line; a window gets the
     // stand-alone host with its overlays (in a browser, with the phone's vibration).
     if (options.headless) bt::installHost(std::make_unique<bt::ScriptedHost>(*bt::parseVideoOutcome(options.video)));
-    else bt::installHost(bt::makeWindowHost());
+    else bt::installHost(bt::makeWindowHost(options.adPlaceholders));
 
     Language::CommandLine = options.language;
     engine.input().schedule(std::move(script_));
@@ -162,6 +163,11 @@ std::optional<int> GameSession::open() {
     windowOptions_.maxFrames = options.frames.value_or(0);
     windowOptions_.screenshot = options.screenshotFile;
     windowOptions_.screenshotFrame = options.screenshotFrame;
+    if (options.windowWidth > 0) {
+        windowOptions_.width = options.windowWidth;
+        windowOptions_.height = options.windowHeight;
+        windowOptions_.scaleToDisplay = false;
+    }
     return std::nullopt;
 }
 
@@ -189,13 +195,16 @@ int GameSession::finish(int exitCode) {
         std::cerr << "bluetide: --record: cannot write " << options.recordFile << "\n";
         if (exitCode == 0) exitCode = 1;
     }
-    auto writeOut = [&](const char* option, const std::string& file, const bt::Data& data) {
-        if (file.empty() || writeJsonFile(file, data)) return;
-        std::cerr << "bluetide: " << option << ": cannot write " << file << "\n";
+    // Built only when asked: a report reads every stored setting, a dump every object.
+    auto writeOut = [&](const char* option, const std::string& file, auto build) {
+        if (file.empty()) return;
+        std::string error;
+        if (writeJsonFile(file, build(), error)) return;
+        std::cerr << "bluetide: " << option << ": " << error << "\n";
         if (exitCode == 0) exitCode = 1;
     };
-    writeOut("--report", options.reportFile, buildReport(engine, ran));
-    writeOut("--dump", options.dumpFile, buildSceneDump(engine));
+    writeOut("--report", options.reportFile, [&] { return buildReport(engine, ran); });
+    writeOut("--dump", options.dumpFile, [&] { return buildSceneDump(engine); });
     return exitCode;
 }
 
@@ -203,6 +212,8 @@ int GameSession::finish(int exitCode) {
 
 int runGame(const Options& options) {
     if (options.checkLevels) return runLevelChecker(options);
+    if (options.printRules) return printRules(options.resourceDirs);
+    if (options.gateCounts) return answerGateCounts(std::cin, std::cout, std::cerr);
 #ifdef __EMSCRIPTEN__
     // A page cannot wait for the game to end: its frames run the game after this returns, so
     // the session lives on the heap until the game quits.

@@ -1,7 +1,7 @@
 # The browser build of the executable: bluetide.js and bluetide.wasm, the assets packed into
 # bluetide.data (mounted at /assets), beside the page's own files from web/ (scripts/web-page
 # puts them in place with the service worker's list of files).
-target_compile_definitions(bluetide PRIVATE BLUETIDE_ASSETS_DIR="/assets" BLUETIDE_INSTALLED_ASSETS="/assets")
+target_compile_definitions(bluetide_app PRIVATE BLUETIDE_ASSETS_DIR="/assets" BLUETIDE_INSTALLED_ASSETS="/assets")
 set_target_properties(bluetide PROPERTIES SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${BLUETIDE_WEB_OUTPUT_DIR})
 target_link_options(bluetide PRIVATE

@@ -12,10 +12,10 @@ namespace bt {
 
 #ifdef __EMSCRIPTEN__
 void startPlatform() { setDurableSyncHook(&browser::syncDataFolder); }
-std::unique_ptr<Host> makeWindowHost() { return std::make_unique<BrowserHost>(); }
+std::unique_ptr<Host> makeWindowHost(bool adPlaceholders) { return std::make_unique<BrowserHost>(adPlaceholders); }
 #else
 void startPlatform() {}
-std::unique_ptr<Host> makeWindowHost() { return std::make_unique<DesktopHost>(); }
+std::unique_ptr<Host> makeWindowHost(bool adPlaceholders) { return std::make_unique<DesktopHost>(adPlaceholders); }
 #endif
 
 } // namespace bt

@@ -12,7 +12,7 @@ class Host;
 void startPlatform();
 
 // The host of a windowed run: the stand-alone desktop host, or in a browser the same with the
-// phone's vibration.
-std::unique_ptr<Host> makeWindowHost();
+// phone's vibration; `adPlaceholders` as DesktopHost takes it.
+std::unique_ptr<Host> makeWindowHost(bool adPlaceholders);
 
 } // namespace bt

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/FrameStepper.h"
+#include "engine/platform/PlayColumn.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/WindowInput.h"
 #include "engine/render/Gl.h"
@@ -39,6 +40,15 @@ void requestContext(bool es) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
 
+#ifndef __EMSCRIPTEN__ // a page's canvas is sized by the page
+// The factor a window's size is multiplied by on this display: its DPI over the 96 of a normal
+// one, in steps of a quarter, never below 1.
+double displayScale() {
+    float diagonal = 0, horizontal = 0, vertical = 0;
+    if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0 || horizontal <= 0) return 1.0;
+    return std::max(1.0, std::round(horizontal / 96.0 * 4.0) / 4.0);
+}
+
 // A portrait window taller than the screen shrinks to fit, keeping its shape.
 void fitToDisplay(int& width, int& height) {
     SDL_Rect usable;
@@ -48,6 +58,7 @@ void fitToDisplay(int& width, int& height) {
     width = std::max(1, static_cast<int>(std::lround(width * limit)));
     height = std::max(1, static_cast<int>(std::lround(height * limit)));
 }
+#endif
 
 } // namespace
 
@@ -71,7 +82,18 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
 
     int width = options.width;
     int height = options.height;
+    // Where the system scales windows itself (the drawable is then larger than the window) the
+    // factor is undone once the window is there.
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas (it fills the screen at the screen's pixel ratio); the window
+    // follows it.
+    const double scale = 1.0;
+#else
+    const double scale = hidden || !options.scaleToDisplay ? 1.0 : displayScale();
+    width = static_cast<int>(std::lround(width * scale));
+    height = static_cast<int>(std::lround(height * scale));
     if (!hidden) fitToDisplay(width, height);
+#endif
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
     if (options.fullscreen && !hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -102,6 +124,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
     w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
 #endif
     w->refreshSize();
+    if (scale > 1.0 && w->drawableWidth_ > w->windowWidth_) {
+        SDL_SetWindowSize(w->window_, std::max(1, static_cast<int>(std::lround(width / scale))),
+                          std::max(1, static_cast<int>(std::lround(height / scale))));
+        w->refreshSize();
+    }
     log::info("window " + std::to_string(w->drawableWidth_) + " x " + std::to_string(w->drawableHeight_) + " pixels, " +
               gl::describeContext());
     return w;
@@ -207,14 +234,17 @@ public:
 private:
     bool paused() const { return minimised_ || !focused_; }
 
+    // The game sees its 9:16 column as the screen: the camera, the UI and pointer positions.
     void resized() {
         window_.refreshSize();
         input_.setSizes(window_.windowWidth(), window_.windowHeight(), window_.drawableWidth(), window_.drawableHeight());
-        engine_.setScreenSize(window_.drawableWidth(), window_.drawableHeight());
+        column_ = PlayColumn(window_.drawableWidth(), window_.drawableHeight());
+        engine_.setScreenSize(column_.width, column_.height);
     }
 
     void draw() {
-        renderer_.render(engine_, window_.drawableWidth(), window_.drawableHeight());
+        renderer_.render(engine_, window_.drawableWidth(), window_.drawableHeight(),
+                         ViewArea{column_.x, column_.y, column_.width, column_.height}, kColumnBars);
         window_.swap();
     }
 
@@ -290,6 +320,7 @@ private:
     Renderer& renderer_;
     FrameStepper stepper_;
     WindowInput input_;
+    PlayColumn column_;
     bool quit_ = false;
     Uint64 last_ = 0;
     double elapsed_ = 0; // wall time of the last tick, in seconds

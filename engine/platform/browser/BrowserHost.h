@@ -7,6 +7,7 @@ namespace bt {
 
 class BrowserHost : public DesktopHost {
 public:
+    using DesktopHost::DesktopHost;
     void vibrate() override;
 
 protected:
