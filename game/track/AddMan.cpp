@@ -3,8 +3,11 @@
 #include "engine/scene/SceneObject.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
+#include "game/devices/AudioManager.h"
+#include "game/devices/Vibrate.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelTimeline.h"
+#include "game/track/GatePopup.h"
 #include "game/track/GateRule.h"
 
 int AddMan::Amount() const { return this->*GateRule::kind(addType).amount; }
@@ -30,6 +33,12 @@ void AddMan::onTriggerEnter(bt::Collider& other) {
     details["added"] = added;
     recordLevelEvent("gate", std::move(details));
     HideWall();
+    // The gate answers: its change rising from it, a chime and a tick.
+    if (blue && blue->controller) {
+        AudioManager::PlayEffect("gate", nullptr);
+        Vibrate::Rumble(Vibrate::Moment::Gate);
+        GatePopup::Show(*this, blue->controller->Data.count);
+    }
 }
 
 void AddMan::HideWall() {
