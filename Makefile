@@ -1,5 +1,5 @@
 # Blue Tide: `make run` builds and starts the game, `make test` builds and runs every test.
-.PHONY: run test build deps bench bench-count crash-test fuzz install monkey soak clean web web-serve
+.PHONY: run test build deps bench bench-count crash-test fuzz install monkey soak clean web web-serve web-test
 
 # CI turns warnings into errors.
 WERROR := $(if $(CI),ON,OFF)
@@ -87,6 +87,14 @@ web: deps
 	    -DBLUETIDE_WERROR=$(WERROR) -DBLUETIDE_WEB_LINK_EXTRA="$(WEB_LINK_EXTRA)" >build/web-configure.log || { cat build/web-configure.log; exit 1; }
 	cmake --build build/web-build --target bluetide -j $(WEB_JOBS)
 	scripts/web-page build/web
+
+# The browser test: build/web played in Debian's chromium as a touch phone (tests/web), beside
+# the native build whose reports it is held to. Its node modules come from the lockfile.
+tests/web/node_modules/.installed: tests/web/package-lock.json
+	cd tests/web && npm ci --no-audit --no-fund --ignore-scripts
+	touch $@
+web-test: web build tests/web/node_modules/.installed
+	node tests/web/browser-test.mjs --web build/web --native build/default/bluetide
 
 # Serves build/web on http://127.0.0.1:$(WEB_PORT)/ for a browser on this machine.
 WEB_PORT ?= 8080

@@ -34,7 +34,7 @@ target_compile_options(bt_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-unuse
   $<$<BOOL:${BLUETIDE_WERROR}>:-Werror>)
 
 add_library(bt_third_core INTERFACE)
-target_include_directories(bt_third_core INTERFACE ${web_include})
+target_include_directories(bt_third_core SYSTEM INTERFACE ${web_include})
 target_compile_definitions(bt_third_core INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL
   SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
 
@@ -47,7 +47,7 @@ target_link_libraries(bt_third_gl INTERFACE bt_web_sdl PkgConfig::STB)
 add_library(bt_third_platform INTERFACE)
 target_link_libraries(bt_third_platform INTERFACE SQLite::SQLite3 bt_web_sdl)
 add_library(bt_third_cli INTERFACE)
-target_include_directories(bt_third_cli INTERFACE ${web_include})
+target_include_directories(bt_third_cli SYSTEM INTERFACE ${web_include})
 
 # Wasm exceptions (the engine catches at every callback) and tail calls (the task type's
 # symmetric transfer); no ASYNCIFY, which refuses tail calls: the browser drives the frames.

@@ -14,7 +14,8 @@
     refused: false,        // another tab holds the game
     firstFrameMs: null,    // time from navigation to the first drawn frame
     frames: 0,             // drawn frames so far
-    syncs: 0,              // copies of the data folder to IndexedDB finished
+    syncsStarted: 0,       // copies of the data folder to IndexedDB begun
+    syncs: 0,              // and finished
     syncRunning: false,
     syncAgain: false,
     syncError: null,
@@ -39,6 +40,7 @@
       return;
     }
     page.syncRunning = true;
+    page.syncsStarted++;
     FS.syncfs(false, function (error) {
       page.syncRunning = false;
       if (error) {

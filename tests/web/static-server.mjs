@@ -21,7 +21,6 @@ export class StaticServer {
     this.root = path.resolve(root);
     this.server = null;
     this.port = 0;
-    this.requests = 0;
   }
 
   async start() {
@@ -43,7 +42,6 @@ export class StaticServer {
   }
 
   async handle(req, res) {
-    this.requests++;
     let name;
     try {
       name = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
