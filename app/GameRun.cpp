@@ -183,6 +183,7 @@ int GameSession::finish(int exitCode) {
     const Options& options = options_;
     bt::Engine& engine = *engine_;
     const std::int64_t ran = engine.clock().frameCount() - startFrame_;
+    if (options.headless) endHeadlessBotRun(engine, options, ran);
     // A headless run is a test or a tool: errors in it must not pass for success.
     if (options.headless && exitCode == 0 && bt::log::count(bt::log::Level::Error) > 0) exitCode = 1;
     if (const auto& refusal = engine.input().refusal()) {

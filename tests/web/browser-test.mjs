@@ -12,7 +12,7 @@ import { spawnSync } from "node:child_process";
 import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+import { framesPerSecond, launch, open as openPage, sleep, until as waitIn } from "./chromium.mjs";
 import { StaticServer } from "./static-server.mjs";
 
 const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, a, i, all) => {
@@ -37,7 +37,6 @@ function fail(step, why) {
 function check(step, ok, why) {
   if (!ok) fail(step, why);
 }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // --- the native game: where the controls are, what a run stores, the bot's report ---------------
 function runNative(name, extra) {
@@ -89,42 +88,17 @@ console.log(`ok   native: Start at ${JSON.stringify(startAt)}, No thanks at ${JS
 // --- the browser -----------------------------------------------------------------------------------
 const server = new StaticServer(webDir);
 const url = await server.start();
-const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader"];
-if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox"); // chromium's sandbox refuses root
-const browser = await puppeteer.launch({
-  executablePath: chromium, headless: true, args: flags, userDataDir: path.join(scratch, "profile"),
-  protocolTimeout: 240000,
-});
-const phone = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: false };
-const phoneAgent = "Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36";
-const consoles = new WeakMap();
-
-async function open(address, viewport = phone) {
-  const page = await browser.newPage();
-  const lines = [];
-  consoles.set(page, lines);
-  page.on("console", (m) => lines.push(m.text()));
-  page.on("pageerror", (e) => lines.push("page error: " + e.message));
-  await page.emulate({ viewport, userAgent: viewport.isMobile ? phoneAgent : "" });
-  await page.goto(address);
-  return page;
-}
+const browser = await launch(chromium, path.join(scratch, "profile"));
 async function until(page, step, predicate, timeoutMs, arg) {
   try {
-    await page.waitForFunction(predicate, { timeout: timeoutMs, polling: 100 }, arg);
+    await waitIn(page, step, predicate, timeoutMs, arg);
   } catch (e) {
-    const lines = consoles.get(page) || [];
-    fail(step, `${e.message}; the page's last lines:\n  ${lines.slice(-12).join("\n  ")}`);
+    fail(step, e.message);
   }
 }
 const firstFrame = (page, step) => until(page, step, () => window.blueTide && window.blueTide.firstFrameMs !== null, 60000);
-const saw = (page, text) => (consoles.get(page) || []).some((l) => l.includes(text));
-async function framesPerSecond(page, ms) {
-  const before = await page.evaluate(() => blueTide.frames);
-  await sleep(ms);
-  return ((await page.evaluate(() => blueTide.frames)) - before) / (ms / 1000);
-}
+const saw = (page, text) => page.lines.some((l) => l.includes(text));
+const open = (address, viewport) => openPage(browser, address, viewport);
 // The data folder as IndexedDB holds it (what survives the page), read from a page of the same
 // origin that does not run the game.
 async function savedFolder(step) {
