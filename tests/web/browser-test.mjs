@@ -6,6 +6,9 @@
 //   node browser-test.mjs --web build/web --native build/default/bluetide
 //        [--screenshots DIR] [--chromium /usr/bin/chromium]
 //
+// --screenshots docs/screenshots writes the README's pictures of the page (web-portrait.png in
+// play, web-landscape.png in a 1280 x 720 browser).
+//
 // Prints one line per step and the figures it saw (first frame, frames per second, the bot's
 // run time); exits 1 naming the first step that failed.
 import { spawnSync } from "node:child_process";
@@ -148,7 +151,6 @@ try {
   const canvas = await page.evaluate(() => ({ w: canvas.width, h: canvas.height }));
   check("canvas", canvas.w === 720 && canvas.h === 1280, `the canvas is ${canvas.w} x ${canvas.h}, not 720 x 1280`);
   figures.menuFps = await framesPerSecond(page, 3000);
-  if (screenshots) await page.screenshot({ path: path.join(screenshots, "web-portrait-menu.png") });
   console.log(`ok   a phone opens the page: first frame after ${figures.firstFrameMs} ms, canvas 720 x 1280`);
 
   // Tap Start, drag to steer, play level 1 to its win panel.
@@ -160,7 +162,7 @@ try {
   for (let i = 1; i <= 6; i++) { await page.touchscreen.touchMove(144 + 6 * i, 420); await sleep(30); }
   await page.touchscreen.touchEnd();
   figures.playFps = await framesPerSecond(page, 5000);
-  if (screenshots) await page.screenshot({ path: path.join(screenshots, "web-portrait-play.png") });
+  if (screenshots) await page.screenshot({ path: path.join(screenshots, "web-portrait.png") });
   const recorded = (await page.evaluate(() => FS.readFile("/tmp/input.jsonl", { encoding: "utf8" })))
     .split("\n").filter((l) => l).map((l) => JSON.parse(l));
   const press = recorded.find((e) => e.type === "down");
@@ -175,7 +177,6 @@ try {
   while (!saw(page, "analytics: 第1关成功") && Date.now() < wonBy) await sleep(500);
   check("win", saw(page, "analytics: 第1关成功"), "level 1 was not won within 150 s");
   await sleep(2500); // the win panel comes up and its bar starts
-  if (screenshots) await page.screenshot({ path: path.join(screenshots, "web-portrait-win.png") });
   const syncsBefore = await page.evaluate(() => blueTide.syncs);
   await page.touchscreen.tap(noThanksAt.x, noThanksAt.y);
   await until(page, "No thanks", (n) => blueTide.syncs > n && !blueTide.syncRunning, 20000, syncsBefore);
