@@ -10,11 +10,14 @@
 #include "engine/audio/AudioService.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/FramePacing.h"
 #include "engine/platform/FrameStepper.h"
 #include "engine/platform/PlayColumn.h"
+#include "engine/platform/QualityGovernor.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/WindowInput.h"
 #include "engine/render/Gl.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 
@@ -193,6 +196,8 @@ public:
         last_ = now;
         if (paused()) {
             stepper_.reset();
+            pacing_.pause();
+            governor_.reset();
             if (!minimised_) draw();
             return true;
         }
@@ -210,8 +215,13 @@ public:
             resized();
         }
         draw();
+        pacing_.frame(elapsed_, steps, stepper_.stepSeconds());
+        governor_.frame(elapsed_);
         return !quit_;
     }
+
+    // After the last tick: the log says how the frames went.
+    void end() { log::info("window: " + pacing_.summary()); }
 
     // Between ticks on the desktop: waits for an event while paused instead of spinning, and
     // sleeps until the next step is due when a swap does not wait for the display (no vsync,
@@ -242,7 +252,19 @@ private:
         engine_.setScreenSize(column_.width, column_.height);
     }
 
+    // The level the game asked for, or under Auto the governor's; the game can read it back.
+    void applyQuality() {
+        RenderScene* scene = engine_.findService<RenderScene>();
+        const RenderChoice choice = scene ? scene->qualityChoice() : RenderChoice::Auto;
+        const RenderLevel level = choice == RenderChoice::High   ? RenderLevel::High
+                                  : choice == RenderChoice::Fast ? RenderLevel::Fast
+                                                                 : governor_.level();
+        if (scene) scene->setLevelInUse(level);
+        renderer_.setQuality(RenderQuality::of(level));
+    }
+
     void draw() {
+        applyQuality();
         renderer_.render(engine_, window_.drawableWidth(), window_.drawableHeight(),
                          ViewArea{column_.x, column_.y, column_.width, column_.height}, kColumnBars);
         window_.swap();
@@ -319,6 +341,8 @@ private:
     Window& window_;
     Renderer& renderer_;
     FrameStepper stepper_;
+    FramePacing pacing_;
+    QualityGovernor governor_;
     WindowInput input_;
     PlayColumn column_;
     bool quit_ = false;
@@ -348,6 +372,7 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
         WindowedRun run(engine, options, *window, renderer);
         run.begin();
         while (run.tick()) run.pace();
+        run.end();
     } catch (const std::exception& e) {
         log::error(std::string("the renderer failed: ") + e.what());
         std::cerr << "bluetide: the renderer failed: " << e.what() << "\n";
@@ -370,6 +395,7 @@ struct PageRun {
 
 void endPageRun(PageRun* page, int exitCode) {
     emscripten_cancel_main_loop();
+    page->run->end();
     std::function<void(int)> ended = std::move(page->ended);
     delete page; // the window and renderer go before the engine, as on the desktop
     ended(exitCode);
