@@ -258,7 +258,7 @@ protected:
         notice = ui->addComponent<SavingNotice>();
     }
     // The band's text, empty when none shows.
-    std::string noticeText() const { return notice->shown() ? textAt(*notice->shown(), "Text") : ""; }
+    std::string noticeText() const { return notice->shown() ? textAt(*notice->shown(), "Band/Text") : ""; }
 
     bt::test::FailingDisk disk; // made before the store opens, so it goes through it
     SavingNotice* notice = nullptr;
