@@ -59,7 +59,7 @@ void GoldRanPanel::NoThinks() {
     }
     isOver = true;
     recordResultChoice(kPanel, "NoThinks", shownMultiple());
-    pay(rewardGold(), 1);
+    pay(baseRewardGold(), 1);
     coinFlight();
 }
 
@@ -108,8 +108,6 @@ LevelManager& GoldRanPanel::levelManager() const {
 }
 
 int GoldRanPanel::baseRewardGold() const { return levelManager().BaseRewardGold; }
-
-int GoldRanPanel::rewardGold() const { return levelManager().RewardGold(); }
 
 void GoldRanPanel::pay(int amount, int multiplier) {
     payout = PayoutRecord{};
