@@ -18,7 +18,7 @@ void SavingNotice::lateUpdate() {
         object().scene().destroy(band.get());
         band.reset();
     }
-    const bt::SavingStatus& status = bt::settings().savingStatus();
+    const bt::SavingStatus& status = bt::settingsSavingStatus();
     if (status.serial == seen) return;
     seen = status.serial;
     switch (status.state) {
