@@ -79,7 +79,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     cli.add_option("--at-frame", atFrame, "The frame --screenshot writes (default 60)");
     cli.add_option("--video", o.video, "Headless answer to rewarded videos: success or fail")
         ->check(CLI::IsMember({"success", "fail"}));
-    cli.add_option("--lang", o.language, "Language of the panels for this run: en or zh (default: the stored choice, else the system's)")
+    cli.add_option("--lang", o.game.language, "Language of the panels for this run: en or zh (default: the stored choice, else the system's)")
         ->check(CLI::IsMember({"en", "zh"}));
     std::string windowSize, ads = "none";
     cli.add_option("--window-size", windowSize, "The window's size WxH in screen pixels, e.g. 1280x720 (default 540x960, scaled to the display)");
@@ -183,6 +183,12 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
                     "e.g. bluetide --headless --frames 600 --report report.json");
     exitCode = 0;
     return o;
+}
+
+std::vector<std::string> gameOptionArguments(const GameOptions& game) {
+    std::vector<std::string> args;
+    if (!game.language.empty()) args.insert(args.end(), {"--lang", game.language});
+    return args;
 }
 
 } // namespace app

@@ -28,7 +28,7 @@
 #include "engine/storage/Settings.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
-#include "game/ui/Language.h"
+#include "game/foundation/GameOptions.h"
 
 namespace app {
 
@@ -118,7 +118,7 @@ int runGame(const Options& options) {
     if (options.headless) bt::installHost(std::make_unique<bt::ScriptedHost>(*bt::parseVideoOutcome(options.video)));
     else bt::installHost(std::make_unique<bt::DesktopHost>(options.adPlaceholders));
 
-    Language::CommandLine = options.language;
+    useGameOptions(engine, options.game);
     engine.input().schedule(std::move(script));
     if (!options.recordFile.empty()) recording.attach(engine.input());
     if (!setUpBot(engine, options)) return 2;
