@@ -65,12 +65,89 @@ std::optional<std::vector<bt::InputEvent>> loadInputScript(const std::string& fi
     return events;
 }
 
-} // namespace
+// The engine's parts a run needs, the game's types and options, the host, the input and the bot.
+// False (with a message) when the bot cannot be set up as asked.
+bool setUpRun(bt::Engine& engine, const Options& options, std::vector<bt::InputEvent> script, InputRecording& recording) {
+    bt::registerEngineTypes();
+    registerGameTypes();
+    // Headless runs answer the host's adverts from the command line; a window gets the
+    // stand-alone desktop host with its overlays.
+    if (options.headless) bt::installHost(std::make_unique<bt::ScriptedHost>(*bt::parseVideoOutcome(options.video)));
+    else bt::installHost(std::make_unique<bt::DesktopHost>(options.adPlaceholders));
+    useGameOptions(engine, options.game);
+    engine.input().schedule(std::move(script));
+    if (!options.recordFile.empty()) recording.attach(engine.input());
+    if (!setUpBot(engine, options)) return false;
+    engine.service<FaultOverlay>().setMainScene(kMainScene);
+    // Input reaches the game through the UI, which also names a scripted click's bad target.
+    engine.service<bt::UiSystem>();
+    return true;
+}
 
-int runGame(const Options& options) {
-    if (options.checkLevels) return runLevelChecker(options);
-    if (options.printRules) return printRules(options.resourceDirs);
-    if (options.gateCounts) return answerGateCounts(std::cin, std::cout, std::cerr);
+bool loadMainScene() {
+    try {
+        return bt::instantiate(kMainScene) != nullptr;
+    } catch (const std::exception& e) {
+        bt::log::error(std::string("cannot load the main scene: ") + e.what());
+        std::cerr << "bluetide: cannot load the main scene: " << e.what() << "\n";
+        return false;
+    }
+}
+
+// Runs the frames, headless or in the window; the exit code so far and the frames run.
+std::pair<int, std::int64_t> runFrames(bt::Engine& engine, const Options& options) {
+    int exitCode = 0;
+    const std::int64_t startFrame = engine.clock().frameCount();
+    if (options.headless) {
+        catchStopSignals();
+        const std::int64_t limit = headlessFrameLimit(options);
+        while (engine.clock().frameCount() - startFrame < limit && !engine.quitRequested() && !stopSignal)
+            engine.runFrame();
+    } else {
+        bt::WindowOptions wo;
+        wo.maxFrames = options.frames.value_or(0);
+        wo.screenshot = options.screenshotFile;
+        wo.screenshotFrame = options.screenshotFrame;
+        if (options.windowWidth > 0) {
+            wo.width = options.windowWidth;
+            wo.height = options.windowHeight;
+            wo.scaleToDisplay = false;
+        }
+        exitCode = bt::runWindowed(engine, wo);
+    }
+    return {exitCode, engine.clock().frameCount() - startFrame};
+}
+
+// What the run leaves behind (report, dump, record) and the exit code it ends with.
+int finishRun(bt::Engine& engine, const Options& options, const InputRecording& recording, int exitCode, std::int64_t ran) {
+    if (options.headless) endHeadlessBotRun(engine, options, ran);
+    // A headless run is a test or a tool: errors in it must not pass for success.
+    if (options.headless && exitCode == 0 && bt::log::count(bt::log::Level::Error) > 0) exitCode = 1;
+    if (const auto& refusal = engine.input().refusal()) {
+        std::cerr << "bluetide: --input: " << options.inputFile << ": " << *refusal << "\n";
+        exitCode = 2;
+    }
+    if (stopSignal) exitCode = 128 + stopSignal;
+
+    if (!recording.good()) {
+        std::cerr << "bluetide: --record: cannot write " << options.recordFile << "\n";
+        if (exitCode == 0) exitCode = 1;
+    }
+    // Built only when asked: a report reads every stored setting, a dump every object.
+    auto writeOut = [&](const char* option, const std::string& file, auto build) {
+        if (file.empty()) return;
+        std::string error;
+        if (writeJsonFile(file, build(), error)) return;
+        std::cerr << "bluetide: " << option << ": " << error << "\n";
+        if (exitCode == 0) exitCode = 1;
+    };
+    writeOut("--report", options.reportFile, [&] { return buildReport(engine, ran); });
+    writeOut("--dump", options.dumpFile, [&] { return buildSceneDump(engine); });
+    return exitCode;
+}
+
+// One run of the game on its data folder, from the input script to the report.
+int playGame(const Options& options) {
     std::vector<bt::InputEvent> script;
     if (!options.inputFile.empty()) {
         auto events = loadInputScript(options.inputFile);
@@ -110,74 +187,19 @@ int runGame(const Options& options) {
     bt::Engine engine(eo);
     bt::setDataFolder(eo.resourceRoots.back());
 
-    bt::registerEngineTypes();
-    registerGameTypes();
+    if (!setUpRun(engine, options, std::move(script), recording)) return 2;
+    if (!loadMainScene()) return 1;
+    const auto [exitCode, ran] = runFrames(engine, options);
+    return finishRun(engine, options, recording, exitCode, ran);
+}
 
-    // Headless runs answer the host's adverts from the command line; a window gets the
-    // stand-alone desktop host with its overlays.
-    if (options.headless) bt::installHost(std::make_unique<bt::ScriptedHost>(*bt::parseVideoOutcome(options.video)));
-    else bt::installHost(std::make_unique<bt::DesktopHost>(options.adPlaceholders));
+} // namespace
 
-    useGameOptions(engine, options.game);
-    engine.input().schedule(std::move(script));
-    if (!options.recordFile.empty()) recording.attach(engine.input());
-    if (!setUpBot(engine, options)) return 2;
-    engine.service<FaultOverlay>().setMainScene(kMainScene);
-    // Input reaches the game through the UI, which also names a scripted click's bad target.
-    engine.service<bt::UiSystem>();
-
-    try {
-        if (!bt::instantiate(kMainScene)) return 1;
-    } catch (const std::exception& e) {
-        bt::log::error(std::string("cannot load the main scene: ") + e.what());
-        std::cerr << "bluetide: cannot load the main scene: " << e.what() << "\n";
-        return 1;
-    }
-
-    int exitCode = 0;
-    const std::int64_t startFrame = engine.clock().frameCount();
-    if (options.headless) {
-        catchStopSignals();
-        const std::int64_t limit = headlessFrameLimit(options);
-        while (engine.clock().frameCount() - startFrame < limit && !engine.quitRequested() && !stopSignal)
-            engine.runFrame();
-    } else {
-        bt::WindowOptions wo;
-        wo.maxFrames = options.frames.value_or(0);
-        wo.screenshot = options.screenshotFile;
-        wo.screenshotFrame = options.screenshotFrame;
-        if (options.windowWidth > 0) {
-            wo.width = options.windowWidth;
-            wo.height = options.windowHeight;
-            wo.scaleToDisplay = false;
-        }
-        exitCode = bt::runWindowed(engine, wo);
-    }
-    const std::int64_t ran = engine.clock().frameCount() - startFrame;
-    if (options.headless) endHeadlessBotRun(engine, options, ran);
-    // A headless run is a test or a tool: errors in it must not pass for success.
-    if (options.headless && exitCode == 0 && bt::log::count(bt::log::Level::Error) > 0) exitCode = 1;
-    if (const auto& refusal = engine.input().refusal()) {
-        std::cerr << "bluetide: --input: " << options.inputFile << ": " << *refusal << "\n";
-        exitCode = 2;
-    }
-    if (stopSignal) exitCode = 128 + stopSignal;
-
-    if (!recording.good()) {
-        std::cerr << "bluetide: --record: cannot write " << options.recordFile << "\n";
-        if (exitCode == 0) exitCode = 1;
-    }
-    // Built only when asked: a report reads every stored setting, a dump every object.
-    auto writeOut = [&](const char* option, const std::string& file, auto build) {
-        if (file.empty()) return;
-        std::string error;
-        if (writeJsonFile(file, build(), error)) return;
-        std::cerr << "bluetide: " << option << ": " << error << "\n";
-        if (exitCode == 0) exitCode = 1;
-    };
-    writeOut("--report", options.reportFile, [&] { return buildReport(engine, ran); });
-    writeOut("--dump", options.dumpFile, [&] { return buildSceneDump(engine); });
-    return exitCode;
+int runGame(const Options& options) {
+    if (options.checkLevels) return runLevelChecker(options);
+    if (options.printRules) return printRules(options.resourceDirs);
+    if (options.gateCounts) return answerGateCounts(std::cin, std::cout, std::cerr);
+    return playGame(options);
 }
 
 } // namespace app
