@@ -9,11 +9,14 @@
 #include "engine/audio/AudioService.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/FramePacing.h"
 #include "engine/platform/FrameStepper.h"
 #include "engine/platform/PlayColumn.h"
+#include "engine/platform/QualityGovernor.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/WindowInput.h"
 #include "engine/render/Gl.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 
@@ -172,6 +175,8 @@ public:
             last = now;
             if (paused()) {
                 stepper_.reset();
+                pacing_.pause();
+                governor_.reset();
                 if (!minimised_) draw();
                 continue;
             }
@@ -189,6 +194,8 @@ public:
                 resized();
             }
             draw();
+            pacing_.frame(elapsed, steps, stepper_.stepSeconds());
+            governor_.frame(elapsed);
             // A swap that does not wait for the display (no vsync, virtual displays) would spin:
             // then the loop sleeps until the next step is due.
             if (measuredFrames < 30) {
@@ -200,6 +207,7 @@ public:
                 if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
             }
         }
+        log::info("window: " + pacing_.summary());
         return 0;
     }
 
@@ -214,7 +222,19 @@ private:
         engine_.setScreenSize(column_.width, column_.height);
     }
 
+    // The level the game asked for, or under Auto the governor's; the game can read it back.
+    void applyQuality() {
+        RenderScene* scene = engine_.findService<RenderScene>();
+        const RenderChoice choice = scene ? scene->qualityChoice() : RenderChoice::Auto;
+        const RenderLevel level = choice == RenderChoice::High   ? RenderLevel::High
+                                  : choice == RenderChoice::Fast ? RenderLevel::Fast
+                                                                 : governor_.level();
+        if (scene) scene->setLevelInUse(level);
+        renderer_.setQuality(RenderQuality::of(level));
+    }
+
     void draw() {
+        applyQuality();
         renderer_.render(engine_, window_.drawableWidth(), window_.drawableHeight(),
                          ViewArea{column_.x, column_.y, column_.width, column_.height}, kColumnBars);
         window_.swap();
@@ -290,6 +310,8 @@ private:
     Window& window_;
     Renderer& renderer_;
     FrameStepper stepper_;
+    FramePacing pacing_;
+    QualityGovernor governor_;
     WindowInput input_;
     PlayColumn column_;
     bool quit_ = false;
