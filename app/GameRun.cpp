@@ -11,6 +11,7 @@
 #include "app/FaultOverlay.h"
 #include "app/InputRecording.h"
 #include "app/RunReport.h"
+#include "app/WindowIcon.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -68,6 +69,13 @@ std::optional<std::vector<bt::InputEvent>> loadInputScript(const std::string& fi
 
 int runGame(const Options& options) {
     if (options.checkLevels) return runLevelChecker(options);
+    // A window nobody can see is worse than none: say so before anything starts.
+    if (!options.headless && options.screenshotFile.empty()) {
+        if (const auto why = bt::whyNoWindow()) {
+            std::cerr << "bluetide: " << *why << "\n";
+            return 2;
+        }
+    }
     std::vector<bt::InputEvent> script;
     if (!options.inputFile.empty()) {
         auto events = loadInputScript(options.inputFile);
@@ -143,6 +151,7 @@ int runGame(const Options& options) {
         wo.maxFrames = options.frames.value_or(0);
         wo.screenshot = options.screenshotFile;
         wo.screenshotFrame = options.screenshotFrame;
+        wo.iconPng = windowIconPng();
         exitCode = bt::runWindowed(engine, wo);
     }
     const std::int64_t ran = engine.clock().frameCount() - startFrame;

@@ -242,7 +242,8 @@ int runLevelChecker(const Options& options) {
     std::cout << pad("level", 7) << pad("ending", 8) << pad("bot", 16) << pad("straight", 16) << pad("left wall", 16)
               << pad("right wall", 16) << "peak crowd\n";
     for (auto& [level, lines] : results) {
-        auto cell = [&](AutoplayLine l) {
+        // An init-capture: clang 14 cannot capture a structured binding itself.
+        auto cell = [&lines = lines](AutoplayLine l) {
             const RunResult& r = lines[l];
             if (!r.ran) return pad("no run", 16);
             return pad(r.outcome == "none" ? "no end" : r.outcome + " " + seconds(r.frames), 16);

@@ -12,6 +12,7 @@ public:
     static inline const std::string gold = "gold";
     static inline const std::string diamond = "diamond";
     // "ball" followed by the device identifier. Formed at first use, not at program start, so
-    // that it belongs to the data folder the command line chose; nothing reads or writes it.
+    // that it belongs to the data folder the command line chose (and formed again for another
+    // data folder, as tests use them); nothing reads or writes it.
     static const std::string& ball();
 };
