@@ -11,6 +11,7 @@
 #include "app/FaultOverlay.h"
 #include "app/InputRecording.h"
 #include "app/RunReport.h"
+#include "app/SharedRules.h"
 #include "app/WindowIcon.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -69,6 +70,8 @@ std::optional<std::vector<bt::InputEvent>> loadInputScript(const std::string& fi
 
 int runGame(const Options& options) {
     if (options.checkLevels) return runLevelChecker(options);
+    if (options.printRules) return printRules(options.resourceDirs);
+    if (options.gateCounts) return answerGateCounts(std::cin, std::cout, std::cerr);
     // A window nobody can see is worse than none: say so before anything starts.
     if (!options.headless && options.screenshotFile.empty()) {
         if (const auto why = bt::whyNoWindow()) {
@@ -121,7 +124,7 @@ int runGame(const Options& options) {
     // Headless runs answer the host's adverts from the command line; a window gets the
     // stand-alone desktop host with its overlays.
     if (options.headless) bt::installHost(std::make_unique<bt::ScriptedHost>(*bt::parseVideoOutcome(options.video)));
-    else bt::installHost(std::make_unique<bt::DesktopHost>());
+    else bt::installHost(std::make_unique<bt::DesktopHost>(options.adPlaceholders));
 
     Language::CommandLine = options.language;
     engine.input().schedule(std::move(script));
@@ -152,6 +155,11 @@ int runGame(const Options& options) {
         wo.screenshot = options.screenshotFile;
         wo.screenshotFrame = options.screenshotFrame;
         wo.iconPng = windowIconPng();
+        if (options.windowWidth > 0) {
+            wo.width = options.windowWidth;
+            wo.height = options.windowHeight;
+            wo.scaleToDisplay = false;
+        }
         exitCode = bt::runWindowed(engine, wo);
     }
     const std::int64_t ran = engine.clock().frameCount() - startFrame;
@@ -167,13 +175,16 @@ int runGame(const Options& options) {
         std::cerr << "bluetide: --record: cannot write " << options.recordFile << "\n";
         if (exitCode == 0) exitCode = 1;
     }
-    auto writeOut = [&](const char* option, const std::string& file, const bt::Data& data) {
-        if (file.empty() || writeJsonFile(file, data)) return;
-        std::cerr << "bluetide: " << option << ": cannot write " << file << "\n";
+    // Built only when asked: a report reads every stored setting, a dump every object.
+    auto writeOut = [&](const char* option, const std::string& file, auto build) {
+        if (file.empty()) return;
+        std::string error;
+        if (writeJsonFile(file, build(), error)) return;
+        std::cerr << "bluetide: " << option << ": " << error << "\n";
         if (exitCode == 0) exitCode = 1;
     };
-    writeOut("--report", options.reportFile, buildReport(engine, ran));
-    writeOut("--dump", options.dumpFile, buildSceneDump(engine));
+    writeOut("--report", options.reportFile, [&] { return buildReport(engine, ran); });
+    writeOut("--dump", options.dumpFile, [&] { return buildSceneDump(engine); });
     return exitCode;
 }
 

@@ -8,7 +8,7 @@ set(BLUETIDE_INSTALL_ASSETS_DIR ${CMAKE_INSTALL_DATADIR}/games/bluetide/assets)
 # The installed game finds its assets relative to its own executable, so a prefix can move.
 file(RELATIVE_PATH BLUETIDE_ASSETS_FROM_BIN
   /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${BLUETIDE_INSTALL_ASSETS_DIR})
-target_compile_definitions(bluetide PRIVATE BLUETIDE_INSTALLED_ASSETS="${BLUETIDE_ASSETS_FROM_BIN}")
+target_compile_definitions(bluetide_app PRIVATE BLUETIDE_INSTALLED_ASSETS="${BLUETIDE_ASSETS_FROM_BIN}")
 
 # The manual page says the version and where to report problems.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/bluetide.6.in ${CMAKE_BINARY_DIR}/packaging/bluetide.6 @ONLY)

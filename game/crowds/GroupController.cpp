@@ -10,14 +10,13 @@
 #include "game/devices/Vibrate.h"
 #include "game/fighters/ManController.h"
 #include "game/fighters/ManView.h"
+#include "game/foundation/Layers.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelTimeline.h"
 #include "game/track/FollowCamera.h"
 
 namespace {
-constexpr int kBossLayer = 12;
-
 bool isPlayersCrowd(const GroupView* view) {
     const LevelManager* manager = LevelManager::Instance.get();
     const Level* level = manager ? manager->Level.get() : nullptr;
@@ -109,7 +108,10 @@ void GroupController::FightCommond(GroupView* c) {
     if (Data.IsFight) return;
     Data.IsFight = true;
     recordLevelEvent("fightStart", bt::Data(Data.ID));
-    if (isPlayersCrowd(groupView.get())) Vibrate::Rumble(Vibrate::Moment::FightContact);
+    if (isPlayersCrowd(groupView.get())) {
+        Vibrate::Rumble(Vibrate::Moment::FightContact);
+        AudioManager::PlayCrowdEffect("hit", 1); // the clash, once per fight
+    }
     MoveCamera();
     // A copy: a command may kill a fighter, and its slot changes under the walk.
     std::vector<std::shared_ptr<ManController>> men;
@@ -120,7 +122,7 @@ void GroupController::FightCommond(GroupView* c) {
 
 void GroupController::MoveCamera() {
     GroupView* view = groupView.get();
-    if (!view || view->object().layer() != kBossLayer) return;
+    if (!view || view->object().layer() != Layers::Boss) return;
     FollowCamera* camera = FollowCamera::Instance.get();
     if (!camera) return;
     camera->IsBoss = true;

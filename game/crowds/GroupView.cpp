@@ -5,8 +5,10 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Pulse.h"
 #include "engine/ui/Text.h"
 #include "game/common/Util.h"
+#include "game/crowds/FinishRule.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupPositionController.h"
 #include "game/crowds/GroupPositionJson.h"
@@ -89,8 +91,16 @@ void GroupView::CreateFont() {
 
 void GroupView::updateTextCount() {
     if (!textCount || !controller) return;
-    if (bt::Text* label = textCount->getComponentInChildren<bt::Text>(true))
-        label->setText(std::to_string(controller->Data.count));
+    bt::Text* label = textCount->getComponentInChildren<bt::Text>(true);
+    if (!label) return;
+    const std::string text = std::to_string(controller->Data.count);
+    if (label->text == text) return;
+    const bool first = !countShown_;
+    label->setText(text);
+    countShown_ = true;
+    // A changed number beats, so the player sees it change.
+    if (!first)
+        if (auto* pulse = textCount->getComponent<bt::Pulse>()) pulse->beat();
 }
 
 void GroupView::dropGone() {
@@ -173,8 +183,8 @@ void GroupView::ReQueue() {
     int col = 0;
     int row = 0;
     for (const auto& o : manObjects) {
-        o->transform().setPosition({s * (static_cast<float>(col) - 3.5f), 0, c.z - s * static_cast<float>(row)});
-        if (col == 7) {
+        o->transform().setPosition({FinishRule::columnX(col, s), 0, c.z - s * static_cast<float>(row)});
+        if (col == FinishRule::Columns - 1) {
             col = 0;
             ++row;
         } else {

@@ -1,5 +1,6 @@
 #include "game/fighters/BossMan.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/animation/Animator.h"
@@ -8,12 +9,14 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "game/common/Util.h"
+#include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
 #include "game/devices/Vibrate.h"
 #include "game/effects/EffectLayer.h"
-#include "game/fighters/BlueMan.h"
 #include "game/fighters/Blood.h"
+#include "game/fighters/BlueMan.h"
 #include "game/fighters/ManController.h"
+#include "game/foundation/Layers.h"
 #include "game/foundation/Loader.h"
 #include "game/levels/LevelTimeline.h"
 #include "game/track/TouchPanel.h"
@@ -38,7 +41,23 @@ float BossMan::getRate() const {
 void BossMan::showBlood() {
     if (!BossBlood) return;
     if (Blood* bar = BossBlood->getComponent<Blood>()) bar->Set(getRate());
+    showNumbers();
 }
+
+void BossMan::showNumbers() {
+    Blood* bar = BossBlood ? BossBlood->getComponent<Blood>() : nullptr;
+    if (!bar || !controller) return;
+    // The crowd's count shows beside the bar once its own label is gone (the camera's flight to
+    // the boss removes it), so it is never shown twice.
+    int crowd = -1;
+    // The bar lives on the steering panel, so that panel is open.
+    if (auto* touch = PanelManager::GetPanel<TouchPanel>(PanelsRes::TouchPanel))
+        if (const GroupView* blue = touch->blue.get(); blue && blue->controller && !blue->textCount)
+            crowd = std::max(blue->controller->Data.count, 0);
+    bar->ShowNumbers(controller->Data.HP, crowd);
+}
+
+void BossMan::lateUpdate() { showNumbers(); }
 
 void BossMan::Dead(GroupView* gv) {
     if (!controller) return;
@@ -62,7 +81,7 @@ void BossMan::Dead() {
 }
 
 void BossMan::onTriggerEnter(bt::Collider& other) {
-    if (other.object().layer() == 19) return;
+    if (other.object().layer() == Layers::IgnoredByBoss) return;
     BlueMan* enemy = other.object().getComponent<BlueMan>();
     if (!enemy || enemy->IsGone() || IsGone()) return;
     GroupView* gv = crowdOf(other);

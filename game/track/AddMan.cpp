@@ -1,20 +1,18 @@
 #include "game/track/AddMan.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdint>
-
 #include "engine/scene/SceneObject.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
+#include "game/devices/AudioManager.h"
+#include "game/devices/Vibrate.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelTimeline.h"
+#include "game/track/GatePopup.h"
+#include "game/track/GateRule.h"
 
-int AddMan::Wanted(int crowd) const {
-    if (addType == AddType::Add) return std::max(Count, 0);
-    const std::int64_t wanted = static_cast<std::int64_t>(crowd) * (static_cast<std::int64_t>(Multiple) - 1);
-    return static_cast<int>(std::clamp<std::int64_t>(wanted, 0, INT_MAX));
-}
+int AddMan::Amount() const { return this->*GateRule::kind(addType).amount; }
+
+int AddMan::Wanted(int crowd) const { return GateRule::wanted(addType, Amount(), crowd); }
 
 void AddMan::onTriggerEnter(bt::Collider& other) {
     if (isAdd) return;
@@ -35,6 +33,12 @@ void AddMan::onTriggerEnter(bt::Collider& other) {
     details["added"] = added;
     recordLevelEvent("gate", std::move(details));
     HideWall();
+    // The gate answers: its change rising from it, a chime and a tick.
+    if (blue && blue->controller) {
+        AudioManager::PlayEffect("gate", nullptr);
+        Vibrate::Rumble(Vibrate::Moment::Gate);
+        GatePopup::Show(*this, blue->controller->Data.count);
+    }
 }
 
 void AddMan::HideWall() {

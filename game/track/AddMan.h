@@ -14,6 +14,8 @@ public:
     bool isAdd = false;             // fired, or spent by its twin
     bt::Ref<AddMan> otherAddMan;    // 双子墙
 
+    // The gate's number: the field its kind reads (Count or Multiple; GateRule).
+    int Amount() const;
     // How many fighters the gate asks for from a crowd of `crowd`: Count, or crowd x (Multiple - 1),
     // never below 0 and never beyond what an int holds.
     int Wanted(int crowd) const;

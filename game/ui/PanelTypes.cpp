@@ -12,6 +12,7 @@
 #include "game/ui/Panel.h"
 #include "game/ui/PauseKey.h"
 #include "game/ui/PausePanel.h"
+#include "game/ui/SavingNotice.h"
 #include "game/ui/Setting.h"
 #include "game/ui/SkinItem.h"
 #include "game/ui/SkinPanel.h"
@@ -35,6 +36,7 @@ void registerPanelTypes() {
     r.add<LevelInfoItem, bt::Behaviour>("LevelInfoItem")
         .field("CurSp", &LevelInfoItem::CurSp)
         .field("NoneSp", &LevelInfoItem::NoneSp)
+        .field("DoneSp", &LevelInfoItem::DoneSp)
         .field("Level", &LevelInfoItem::Level);
     r.add<LevelInfoPanel, Panel>("LevelInfoPanel")
         .field("interval", &LevelInfoPanel::interval)
@@ -124,8 +126,10 @@ void registerPanelTypes() {
         .field("goldObj", &GoldRanPanel::goldObj)
         .field("point", &GoldRanPanel::point)
         .field("goldEvent", &GoldRanPanel::goldEvent)
+        .field("noThanksText", &GoldRanPanel::noThanksText)
         .op("NoThinks", &GoldRanPanel::NoThinks)
         .op("Click", &GoldRanPanel::Click)
         .op("NextLevel", &GoldRanPanel::NextLevel);
     r.add<FailPanel, Panel>("FailPanel").op("ResetLevel", &FailPanel::ResetLevel);
+    r.add<SavingNotice, bt::Behaviour>("SavingNotice");
 }
