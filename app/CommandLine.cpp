@@ -106,6 +106,10 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     cli.add_option("--jobs", o.jobs, "N levels --check-levels runs at once (default: one per core)")
         ->type_name("N")
         ->check(CLI::PositiveNumber.description(""));
+    cli.add_option("--run-limit", o.runLimitSeconds,
+                   "Wall-clock SECONDS one run of --check-levels may take before it is stopped (default 300)")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(0.1, 86400.0).description(""));
     cli.add_flag("--print-rules", o.printRules, "Write the rules the game shares with its tools (layers, gates, steering, finish) as JSON");
     cli.add_flag("--gate-counts", o.gateCounts,
                  "Read JSON lines {\"addType\", \"amount\", \"crowd\", \"slots\"} and write the crowd's count through each gate");

@@ -163,6 +163,7 @@ int runGame(const Options& options) {
         exitCode = bt::runWindowed(engine, wo);
     }
     const std::int64_t ran = engine.clock().frameCount() - startFrame;
+    if (options.headless) endHeadlessBotRun(engine, options, ran);
     // A headless run is a test or a tool: errors in it must not pass for success.
     if (options.headless && exitCode == 0 && bt::log::count(bt::log::Level::Error) > 0) exitCode = 1;
     if (const auto& refusal = engine.input().refusal()) {

@@ -76,7 +76,9 @@ void ManView::face(const bt::Vec3& point) {
 }
 
 void ManView::update() {
-    if (!controller || flag("IsFight") || !controller->Data.IsFight) return;
+    // The model's flag first: a fighter outside a fight has nothing to do, and the animator's
+    // parameter is looked up by name.
+    if (!controller || !controller->Data.IsFight || flag("IsFight")) return;
     if (FightDistance > FightLimit) {
         moveFoward();
     } else {

@@ -10,6 +10,7 @@
 #include "game/ui/LevelInfoPanel.h"
 #include "game/ui/LanguageChoice.h"
 #include "game/ui/Panel.h"
+#include "game/ui/MenuFocus.h"
 #include "game/ui/PauseKey.h"
 #include "game/ui/PausePanel.h"
 #include "game/ui/SavingNotice.h"
@@ -65,6 +66,8 @@ void registerPanelTypes() {
         .op("OpenSet", &PausePanel::OpenSet)
         .op("Quit", &PausePanel::Quit);
     r.add<PauseKey, bt::Behaviour>("PauseKey");
+    r.add<MenuFocus, bt::Behaviour>("MenuFocus");
+    r.add<FocusFirst, bt::Behaviour>("FocusFirst");
 
     r.add<SkinItem, bt::Behaviour>("SkinItem")
         .field("lv", &SkinItem::lv)

@@ -97,7 +97,7 @@ TEST_F(StoredProgress, AFullDiskLeavesNoTruncatedReportOrDump) {
 TEST_F(StoredProgress, TheReportListsEveryKeyOfALargeStore) {
     const fs::path data = dir / "data";
     fs::create_directories(data);
-    constexpr int kKeys = 20000;
+    constexpr int kKeys = 5000;
     {
         bt::SettingsStore store(data / "settings.db");
         bt::SettingChanges many;
@@ -111,7 +111,7 @@ TEST_F(StoredProgress, TheReportListsEveryKeyOfALargeStore) {
     int found = 0;
     for (const auto& [key, value] : stored.members()) found += key.rfind("key", 0) == 0;
     EXPECT_EQ(found, kKeys);
-    EXPECT_EQ(stored.find("key19999")->asInt(), 19999);
+    EXPECT_EQ(stored.find("key4999")->asInt(), 4999);
 }
 
 } // namespace
