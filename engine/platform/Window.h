@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -92,5 +93,12 @@ std::optional<std::string> whyNoWindow();
 bool showsNothing(std::string_view videoDriver);
 // Why no window can open, with the advice to run headless; the command line says the same.
 std::string noDisplayMessage(std::string_view reason);
+
+#ifdef __EMSCRIPTEN__
+// The browser's windowed run: opens the page's canvas, hands the frames to the browser and
+// returns at once (a page cannot wait for the game to end). `ended(exitCode)` is called when
+// the game quits or the canvas cannot be made; the engine and `options` must live until then.
+void startWindowedInPage(Engine& engine, const WindowOptions& options, std::function<void(int)> ended);
+#endif
 
 } // namespace bt
