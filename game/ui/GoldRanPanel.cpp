@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
 #include "engine/scene/Engine.h"
 
@@ -158,4 +159,15 @@ void GoldRanPanel::payoutLanded(int) {
     if (CurrencyFlyAni* fly = CurrencyFlyAni::Instance.get()) fly->Landed.remove(this, &GoldRanPanel::payoutLanded);
     payout.landedFrame = bt::time::frameCount();
     recordPayout(payout);
+}
+
+void GoldRanPanel::reflect(bt::Registry& r) {
+    r.add<GoldRanPanel, Panel>("GoldRanPanel")
+        .field("goldObj", &GoldRanPanel::goldObj)
+        .field("point", &GoldRanPanel::point)
+        .field("goldEvent", &GoldRanPanel::goldEvent)
+        .field("noThanksText", &GoldRanPanel::noThanksText)
+        .op("NoThinks", &GoldRanPanel::NoThinks)
+        .op("Click", &GoldRanPanel::Click)
+        .op("NextLevel", &GoldRanPanel::NextLevel);
 }

@@ -41,10 +41,6 @@ private:
 
 class LanguageTest : public PanelFixture {
 protected:
-    void TearDown() override {
-        Language::CommandLine.clear();
-        PanelFixture::TearDown();
-    }
     std::string text(const PanelRes& panel, const std::string& path) {
         return textAt(*PanelManager::Instance->find(panel), path);
     }
@@ -75,10 +71,9 @@ TEST_F(LanguageTest, TheCommandLineThenTheStoredChoiceThenTheSystemThenEnglish) 
     for (const auto& c : cases) {
         SimpleStorage::DeleteAll();
         if (*c.stored) SimpleStorage::save("language", std::string(c.stored));
-        Language::CommandLine = c.commandLine;
         const ScopedEnv locale("LC_ALL", c.locale);
         const ScopedEnv languages("LANGUAGE", c.language);
-        Language::Init();
+        Language::Init(c.commandLine);
         EXPECT_EQ(Language::Current(), c.chosen) << c.commandLine << " / " << c.stored << " / " << c.locale << " / "
                                                  << (c.language ? c.language : "-");
         // ...and, like the command line's choice, never written over.
@@ -104,7 +99,7 @@ TEST_F(LanguageTest, AChoiceSwitchesEveryPanelAtOnceAndIsStored) {
     EXPECT_EQ(SimpleStorage::loadString("language"), "zh");
 
     // The next start keeps the choice.
-    Language::Init();
+    Language::Init("");
     EXPECT_EQ(Language::Current(), "zh");
 }
 
