@@ -1,5 +1,6 @@
 // The skin the player buys dresses the blue fighters of the next level built, not the level that
-// stands (nor the fighters its gates still add).
+// runs (nor the fighters its gates still add); chosen before the start tap, it dresses the crowd
+// waiting on screen at once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,6 +44,7 @@ TEST_F(SkinDress, ABoughtSkinIsWornFromTheNextLevelOn) {
     build(1);
     waitForTheBlueCrowd();
     expectBlueFighters(kTemplateBlue, false, "before buying");
+    level().IsStart = true; // the level runs
 
     auto* panel = static_cast<SkinPanel*>(PanelManager::Open(testSkins, {}));
     frames(1);
@@ -67,6 +69,27 @@ TEST_F(SkinDress, ABoughtSkinIsWornFromTheNextLevelOn) {
     for (const auto& red : level().RedCrowds().front()->mans) EXPECT_EQ(red->object().find("Rig/Skin"), nullptr);
     for (const auto& e : bt::log::captured())
         if (e.level >= bt::log::Level::Warning) ADD_FAILURE() << e.message;
+}
+
+TEST_F(SkinDress, ASkinChosenBeforeTheStartTapIsWornAtOnceAndCanBeTakenOffAgain) {
+    storage::SimpleStorage::save("gold", 100);
+    build(1);
+    waitForTheBlueCrowd();
+    auto* panel = static_cast<SkinPanel*>(PanelManager::Open(testSkins, {}));
+    frames(1);
+    panel->Select(panel->object().find("Content/TestLime")->getComponent<SkinItem>());
+    panel->Buy();
+    frames(1);
+    expectBlueFighters(kLime, true, "bought before the start tap");
+    blueController().AddMan(2);
+    expectBlueFighters(kLime, true, "added after");
+
+    // Back to the fighters' own look, at once too.
+    panel->Select(panel->object().find("Content/Default")->getComponent<SkinItem>());
+    panel->UseBall();
+    frames(1);
+    expectBlueFighters(kTemplateBlue, false, "the default skin again");
+    EXPECT_EQ(SkinStore::Worn(), SkinStore::Default);
 }
 
 } // namespace
