@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/camera/Camera.h"
@@ -150,8 +152,41 @@ void Renderer::render(Engine& engine, int frameWidth, int frameHeight, const Vie
         stats_.drawCalls += stats_.uiDrawCalls;
     }
 
+    if (scene) stats_.drawCalls += drawOverlays(*scene, area);
+
     glDisable(GL_SCISSOR_TEST);
     if (++p.frames % 120 == 0) p.textures.prune();
+}
+
+int Renderer::drawOverlays(RenderScene& scene, const ViewArea& area) {
+    Passes& p = *passes_;
+    int calls = 0;
+    for (Camera* overlay : Camera::overlayCameras()) {
+        // The camera's rectangle within the area, in whole pixels.
+        const Vec4& r = overlay->overlayRect;
+        const int x0 = std::max(0, static_cast<int>(std::floor(r.x))), y0 = std::max(0, static_cast<int>(std::floor(r.y)));
+        const int x1 = std::min(area.width, static_cast<int>(std::ceil(r.x + r.z)));
+        const int y1 = std::min(area.height, static_cast<int>(std::ceil(r.y + r.w)));
+        if (x1 <= x0 || y1 <= y0) continue;
+        const Transform& eye = overlay->transform();
+        RenderView view;
+        view.view = overlay->viewMatrix();
+        view.projection = overlay->projectionMatrix();
+        view.eye = eye.position();
+        view.forward = eye.forward();
+        ShadowSettings shadows;
+        const FrameUniforms frame = frameUniforms(view, eye, scene, shadows);
+        p.queue.build(scene.buckets(), view, shadows);
+        p.mesh.upload(p.queue);
+        glViewport(area.x + x0, area.y + y0, x1 - x0, y1 - y0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area.x + x0, area.y + y0, x1 - x0, y1 - y0);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT); // over the UI: only depth starts afresh
+        calls += p.mesh.draw(p.queue, frame, p.textures);
+    }
+    glViewport(area.x, area.y, area.width, area.height);
+    return calls;
 }
 
 PixelImage Renderer::readPixels(int width, int height) {

@@ -157,11 +157,7 @@ void SkinPanel::UpdateSelect(SkinItem* skinItem) {
     if (SelectSkinItem && SelectSkinItem.get() != skinItem) SelectSkinItem->SetSelected(false);
     SelectSkinItem = skinItem;
     skinItem->SetSelected(true);
-    if (showImage) showImage->color = skinItem->skin.color;
-    if (showHat) {
-        showHat->object().setActive(skinItem->skin.hat.a > 0);
-        showHat->color = skinItem->skin.hat;
-    }
+    showFigure(showImage.get(), showHat.get(), skinItem->skin, skinItem->goods.key);
     const bool video = isVideoPrice(skinItem->goods.price);
     if (price) {
         price->object().setActive(!skinItem->goods.isBuyed && !video);
