@@ -477,6 +477,7 @@ void SettingsStore::afterWrite() {
     if (!persistent_) return;
     lastGoodPending_ = true;
     if (std::chrono::steady_clock::now() - lastGoodWritten_ >= lastGoodInterval_) writeLastGood();
+    syncDurableWrites();
 }
 
 bool SettingsStore::writeLastGood() {
@@ -506,24 +507,12 @@ bool SettingsStore::reportFailure(std::string_view what, std::string_view key) c
     return false;
 }
 
-namespace {
-std::string writing(std::string_view key) { return "write \"" + std::string(key) + "\""; }
-} // namespace
+bool SettingsStore::set(std::string_view key, int value) { return commit({{std::string(key), SettingValue(value)}}); }
 
-bool SettingsStore::set(std::string_view key, int value) {
-    return store(false, {{std::string(key), SettingValue(value)}}, writing(key));
-}
-
-bool SettingsStore::set(std::string_view key, float value) {
-    if (std::isnan(value)) {
-        log::error("stored settings: refused to write \"" + std::string(key) + "\": the value is not a number");
-        return false;
-    }
-    return store(false, {{std::string(key), SettingValue(value)}}, writing(key));
-}
+bool SettingsStore::set(std::string_view key, float value) { return commit({{std::string(key), SettingValue(value)}}); }
 
 bool SettingsStore::set(std::string_view key, std::string_view value) {
-    return store(false, {{std::string(key), SettingValue(std::string(value))}}, writing(key));
+    return commit({{std::string(key), SettingValue(std::string(value))}});
 }
 
 bool SettingsStore::deleteKey(std::string_view key) {

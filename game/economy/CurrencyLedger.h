@@ -10,7 +10,7 @@ struct CurrencyChange {
     std::int64_t frame = 0;
     std::string currency;
     int add = 0;
-    std::string reason; // "payout", "purchase gold#30", "video reward"; empty when unsaid
+    std::string reason; // "payout", "pending reward", "purchase gold#30", "video reward", "negative balance reset"; empty when unsaid
     bool taken = false; // false when refused (the balance would go negative)
     int added = 0;      // what the balance rose or fell by: less than `add` at the largest balance
     bool stored = false; // false when the change lasts this run only (the write failed)

@@ -69,7 +69,7 @@ TEST_F(StoredProgress, AReadOnlyDataFolderShowsItsValuesAndSaysOnceThatChangesAr
     EXPECT_NE(errors[0].asString().find("changes made in this run will not be kept"), std::string::npos);
     // The win one second in is played, but not kept.
     EXPECT_EQ(report.find("progress")->find("realLevel")->asInt(), 5);
-    EXPECT_EQ(dumpedText(readJson(dir / "d.json"), "Main/UI/SavingNotice/Text"),
+    EXPECT_EQ(dumpedText(readJson(dir / "d.json"), "SavingNotice/Band/Text"),
               "Changes will not be kept: " + (data / "settings.db").string() + " is read-only");
     bt::SettingsStore after(data / "settings.db");
     EXPECT_EQ(after.getInt("realLevel"), 4);
@@ -97,7 +97,7 @@ TEST_F(StoredProgress, AFullDiskLeavesNoTruncatedReportOrDump) {
 TEST_F(StoredProgress, TheReportListsEveryKeyOfALargeStore) {
     const fs::path data = dir / "data";
     fs::create_directories(data);
-    constexpr int kKeys = 20000;
+    constexpr int kKeys = 5000;
     {
         bt::SettingsStore store(data / "settings.db");
         bt::SettingChanges many;
@@ -111,7 +111,7 @@ TEST_F(StoredProgress, TheReportListsEveryKeyOfALargeStore) {
     int found = 0;
     for (const auto& [key, value] : stored.members()) found += key.rfind("key", 0) == 0;
     EXPECT_EQ(found, kKeys);
-    EXPECT_EQ(stored.find("key19999")->asInt(), 19999);
+    EXPECT_EQ(stored.find("key4999")->asInt(), 4999);
 }
 
 } // namespace

@@ -34,6 +34,7 @@ namespace {
 constexpr int kChoiceFrame = 200; // the win panel opens at frame 180
 constexpr int kFrames = 480;      // past the next level after a video's 2 s and the coins
 constexpr const char* kWinLine = "关成功";
+constexpr const char* kClosedLine = "HideMrecAd"; // the win panel closes, the next level is built
 
 struct Progress {
     int gold = 0, owed = 0, won = 0;
@@ -52,9 +53,14 @@ fs::path inputScript(const Game& game, bool video) {
     return file;
 }
 
+// How long a run took, and from its win to the win panel's closing.
+struct Timing {
+    Clock::duration run{}, winToClose{};
+};
+
 // Starts the game; kills it `delay` after it logs the win (afterWin) or after it started.
-// Returns the run's wall time when it was not killed, else zero.
-Clock::duration runGame(const Game& game, bool video, bool afterWin, Clock::duration delay, bool kill) {
+// Returns the timing of a run that was not killed.
+Timing runGame(const Game& game, bool video, bool afterWin, Clock::duration delay, bool kill) {
     int out[2];
     if (pipe(out) != 0) std::exit(3);
     const std::string script = inputScript(game, video).string();
@@ -74,6 +80,8 @@ Clock::duration runGame(const Game& game, bool video, bool afterWin, Clock::dura
     close(out[1]);
     std::string text;
     bool sawWin = false;
+    Timing timing;
+    Clock::time_point won{};
     Clock::time_point killAt = afterWin ? Clock::time_point::max() : started + delay;
     bool ended = false;
     while (!ended) {
@@ -86,8 +94,11 @@ Clock::duration runGame(const Game& game, bool video, bool afterWin, Clock::dura
             else text.append(buf, static_cast<std::size_t>(n));
             if (!sawWin && text.find(kWinLine) != std::string::npos) {
                 sawWin = true;
-                if (afterWin) killAt = Clock::now() + delay;
+                won = Clock::now();
+                if (afterWin) killAt = won + delay;
             }
+            if (sawWin && timing.winToClose == Clock::duration::zero() && text.find(kClosedLine) != std::string::npos)
+                timing.winToClose = Clock::now() - won;
         }
     }
     const bool killed = kill && !ended;
@@ -99,7 +110,8 @@ Clock::duration runGame(const Game& game, bool video, bool afterWin, Clock::dura
         std::fprintf(stderr, "the game failed (status %d):\n%s\n", status, text.c_str());
         std::exit(3);
     }
-    return killed ? Clock::duration::zero() : Clock::now() - started;
+    if (!killed) timing.run = Clock::now() - started;
+    return timing;
 }
 
 // Reads the store as the next start would find it; false when it is damaged.
@@ -137,10 +149,12 @@ int main(int argc, char** argv) {
 
     // The reward of each choice and the length of a whole run, from runs that are not killed.
     int reward[2] = {0, 0};
-    Clock::duration runLength{};
+    Timing longest;
     for (int video = 0; video < 2; ++video) {
         game.dataDir = dir / ("calibrate-" + std::to_string(video));
-        runLength = std::max(runLength, runGame(game, video, false, {}, false));
+        const Timing t = runGame(game, video, false, {}, false);
+        longest.run = std::max(longest.run, t.run);
+        longest.winToClose = std::max(longest.winToClose, t.winToClose);
         Progress p;
         readProgress(game.dataDir, p);
         reward[video] = p.gold;
@@ -153,9 +167,10 @@ int main(int argc, char** argv) {
     game.dataDir = dir / "player";
     std::mt19937 random(std::random_device{}());
     // After the win: the panel opens 2 s of game time later, the video pays 2 s after that and
-    // the coins fly 1.8 s; a whole run takes runLength, so a third of it covers that stretch.
-    std::uniform_int_distribution<long> afterWin(0, std::chrono::duration_cast<std::chrono::microseconds>(runLength).count() / 3);
-    std::uniform_int_distribution<long> anyMoment(0, std::chrono::duration_cast<std::chrono::microseconds>(runLength).count());
+    // the coins fly 1.8 s, until the panel closes and the next level is built; a little past it.
+    auto micros = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::microseconds>(d).count(); };
+    std::uniform_int_distribution<long> afterWin(0, micros(longest.winToClose) * 5 / 4);
+    std::uniform_int_distribution<long> anyMoment(0, micros(longest.run));
     Progress before;
     int lost = 0, doubled = 0, damaged = 0;
     int beforeWin = 0, owedLeft = 0, paid = 0, paidAtStart = 0;
@@ -197,6 +212,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "after the last start: gold %d, owed %d, want %d\n", last.gold, last.owed, finalWant);
         (last.rewards() < finalWant ? lost : doubled)++;
     }
+    std::printf("win to next level %.1f ms, whole run %.1f ms; ", micros(longest.winToClose) / 1000.0,
+                micros(longest.run) / 1000.0);
     std::printf("%d kills around the win panel: %d lost rewards, %d doubled, %d damaged stores (%d before the win was "
                 "stored, %d with the reward owed, %d after it was paid; %d owed rewards paid at the next start)\n",
                 trials, lost, doubled, damaged, beforeWin, owedLeft, paid, paidAtStart);
