@@ -40,12 +40,7 @@ TrackRect rectOf(const bt::Collider& c) {
 float overlap(float a0, float a1, float b0, float b1) { return std::max(0.0f, std::min(a1, b1) - std::max(a0, b0)); }
 
 // What an armed gate would make of a crowd of `count` with `slots` places.
-int valueThrough(const AddMan& gate, int count, int slots) {
-    long long wanted = 0;
-    if (gate.addType == AddMan::AddType::Add) wanted = std::max(0, gate.Count);
-    else wanted = std::max(0LL, static_cast<long long>(count) * (static_cast<long long>(gate.Multiple) - 1));
-    return static_cast<int>(std::min<long long>(slots, count + wanted));
-}
+int valueThrough(const AddMan& gate, int count, int slots) { return gate.CountAfter(count, slots); }
 
 // Moves `r` by (dx, dz) but keeps it inside `range` (a moving obstacle stays on its course).
 TrackRect shiftWithin(const TrackRect& r, float dx, float dz, const TrackRect& range) {

@@ -4,6 +4,8 @@
 //
 // "level" is the zero-based index of the template to build next ("levels/Level" + index + 1);
 // it wraps to 0 at MaxLevel, inside Create only. "realLevel" counts every level won.
+#include <string>
+
 #include "engine/core/Object.h"
 #include "engine/scene/Behaviour.h"
 
@@ -23,6 +25,9 @@ public:
     void Create();
     void WinHandler();
     void Failhandler();
+    // The music of the level being played ("BGM" without one): what plays again after a result
+    // panel's jingle.
+    static std::string LevelMusic();
 
     void start() override;
 

@@ -7,13 +7,29 @@
 #include "engine/scene/SceneObject.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
+#include "game/fighters/ManView.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelTimeline.h"
 
 int AddMan::Wanted(int crowd) const {
     if (addType == AddType::Add) return std::max(Count, 0);
+    if (addType != AddType::Multiple) return 0;
     const std::int64_t wanted = static_cast<std::int64_t>(crowd) * (static_cast<std::int64_t>(Multiple) - 1);
     return static_cast<int>(std::clamp<std::int64_t>(wanted, 0, INT_MAX));
+}
+
+int AddMan::Removed(int crowd) const {
+    if (crowd <= 0) return 0;
+    if (addType == AddType::Subtract) return std::clamp(Count, 0, crowd);
+    if (addType == AddType::Divide && Multiple > 1) return crowd - std::max(1, crowd / Multiple);
+    return 0;
+}
+
+int AddMan::CountAfter(int crowd, int slots) const {
+    crowd = std::max(crowd, 0);
+    if (addType == AddType::Subtract || addType == AddType::Divide) return crowd - Removed(crowd);
+    const std::int64_t grown = static_cast<std::int64_t>(crowd) + Wanted(crowd);
+    return static_cast<int>(std::max<std::int64_t>(crowd, std::min<std::int64_t>(grown, std::max(slots, crowd))));
 }
 
 void AddMan::onTriggerEnter(bt::Collider& other) {
@@ -25,16 +41,35 @@ void AddMan::onTriggerEnter(bt::Collider& other) {
     GroupView* blue = level ? level->Blue.get() : nullptr;
     int added = 0;
     int wanted = 0;
+    int removed = 0;
     if (blue && blue->controller) {
-        wanted = Wanted(static_cast<int>(blue->mans.size()));
+        const int crowd = static_cast<int>(blue->mans.size());
+        wanted = Wanted(crowd);
         added = static_cast<int>(blue->controller->AddMan(wanted).size());
+        removed = RemoveMen(*blue, Removed(crowd));
     }
     bt::Data details = bt::Data::object();
     details["gate"] = object().name();
     details["asked"] = wanted;
     details["added"] = added;
+    if (removed > 0) details["removed"] = removed;
     recordLevelEvent("gate", std::move(details));
     HideWall();
+}
+
+int AddMan::RemoveMen(GroupView& crowd, int count) {
+    // The newest fighters go first (they stand on the crowd's outer slots); each dies as any
+    // fighter does, so it leaves the crowd's lists, its count and its slot.
+    std::vector<bt::Ref<ManView>> doomed;
+    for (auto it = crowd.mans.rbegin(); it != crowd.mans.rend() && static_cast<int>(doomed.size()) < count; ++it)
+        if (*it) doomed.push_back(*it);
+    int removed = 0;
+    for (const auto& man : doomed)
+        if (ManView* m = man.get(); m && !m->IsGone()) {
+            m->Dead();
+            ++removed;
+        }
+    return removed;
 }
 
 void AddMan::HideWall() {

@@ -11,7 +11,7 @@
 
 void registerTrackTypes() {
     bt::Registry& r = bt::registry();
-    r.addEnum<AddMan::AddType>({{"Add", 0}, {"Multiple", 1}});
+    r.addEnum<AddMan::AddType>({{"Add", 0}, {"Multiple", 1}, {"Subtract", 2}, {"Divide", 3}});
     r.add<AddMan, bt::Behaviour>("AddMan")
         .field("addType", &AddMan::addType)
         .field("Count", &AddMan::Count)
