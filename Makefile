@@ -1,5 +1,5 @@
 # Blue Tide: `make run` builds and starts the game, `make test` builds and runs every test.
-.PHONY: run test build deps bench crash-test fuzz install monkey soak clean
+.PHONY: run test build deps bench bench-count crash-test fuzz install monkey soak clean
 
 # CI turns warnings into errors.
 WERROR := $(if $(CI),ON,OFF)
@@ -31,6 +31,12 @@ test: build
 
 bench: build
 	build/default/bench/bluetide_bench
+
+# Instructions per frame of the march, its data-oriented reference and the battle, under
+# callgrind (the same on every run): each is run for 150 and for 50 frames, and the difference
+# taken, so the set-up cancels out.
+bench-count: build
+	scripts/bench-count build/default/bench/bluetide_bench
 
 # 1000 stored-settings writers killed with SIGKILL at random moments (make test runs 30).
 crash-test: build

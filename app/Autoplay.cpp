@@ -212,8 +212,9 @@ void Autoplay::steer(Level& level) {
     // A wall the crowd touched blocks steering towards it until one move the other way, which
     // a player learns to give; the flag may stay from an earlier level.
     const TouchPanel* touch = engine_.scene().findComponent<TouchPanel>();
-    if (dx > kSteerDeadband) holdKey(touch && touch->IsHitRightWall ? "Left" : "Right");
-    else if (dx < -kSteerDeadband) holdKey(touch && touch->IsHitLeftWall ? "Right" : "Left");
+    const bool blocked = touch && SteeringStep::towardsTouchedWall(dx, touch->IsHitLeftWall, touch->IsHitRightWall);
+    if (dx > kSteerDeadband) holdKey(blocked ? "Left" : "Right");
+    else if (dx < -kSteerDeadband) holdKey(blocked ? "Right" : "Left");
     else holdKey("");
 }
 

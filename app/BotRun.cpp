@@ -5,6 +5,7 @@
 #include "app/Autoplay.h"
 #include "app/LevelChecker.h"
 #include "app/LevelContentCheck.h"
+#include "app/LevelCurveProbe.h"
 #include "game/crowds/GroupView.h"
 #include "engine/core/Report.h"
 #include "engine/storage/Settings.h"
@@ -21,7 +22,7 @@ constexpr std::int64_t kFramesPerSecond = 60;
 // Without --frames, a bot run stops after this much game time per level at the latest.
 constexpr std::int64_t kGuardSecondsPerLevel = 300;
 
-bt::Data levelCheckSection() {
+bt::Data levelCheckSection(const LevelCurveProbe& probe) {
     bt::Data d = bt::Data::object();
     const LevelManager* manager = LevelManager::Instance.get();
     const Level* level = manager ? manager->Level.get() : nullptr;
@@ -32,6 +33,7 @@ bt::Data levelCheckSection() {
     else
         for (const std::string& f : checkLevelContent(*level, levelTemplatePath())) faults.push(f);
     d["faults"] = std::move(faults);
+    d["curve"] = probe.report();
     return d;
 }
 
@@ -51,7 +53,9 @@ bool setUpBot(bt::Engine& engine, const Options& options) {
         ao.line = *line;
         ao.quitFramesAfterOutcome = kAfterOutcomeFrames;
         engine.service<Autoplay>().begin(ao);
-        bt::report::addSection("levelCheck", levelCheckSection);
+        LevelCurveProbe& probe = engine.service<LevelCurveProbe>();
+        probe.begin();
+        bt::report::addSection("levelCheck", [&probe] { return levelCheckSection(probe); });
         return true;
     }
     if (options.autoplay) {

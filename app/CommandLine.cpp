@@ -81,6 +81,10 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         ->check(CLI::IsMember({"success", "fail"}));
     cli.add_option("--lang", o.language, "Language of the panels for this run: en or zh (default: the stored choice, else the system's)")
         ->check(CLI::IsMember({"en", "zh"}));
+    std::string windowSize, ads = "none";
+    cli.add_option("--window-size", windowSize, "The window's size WxH in screen pixels, e.g. 1280x720 (default 540x960, scaled to the display)");
+    cli.add_option("--ads", ads, "What the desktop host shows for adverts: none (default) or placeholder (stand-ins, for layout checks)")
+        ->check(CLI::IsMember({"none", "placeholder"}));
     std::vector<int> autoplayLevels;
     CLI::Option* autoplay = cli.add_option("--autoplay", autoplayLevels,
                                            "The built-in bot plays N levels (no N: until the frame limit or the window closes)")
@@ -88,6 +92,9 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
                                 ->check(CLI::PositiveNumber);
     cli.add_flag("--check-levels", o.checkLevels, "Play every level headless with the bot and careless lines, check them, print a table");
     cli.add_option("--jobs", o.jobs, "Levels --check-levels runs at once (default: one per core)")->check(CLI::PositiveNumber);
+    cli.add_flag("--print-rules", o.printRules, "Write the rules the game shares with its tools (layers, gates, steering, finish) as JSON");
+    cli.add_flag("--gate-counts", o.gateCounts,
+                 "Read JSON lines {\"addType\", \"amount\", \"crowd\", \"slots\"} and write the crowd's count through each gate");
     std::string checkRun;
     cli.add_option("--check-run", checkRun, "LEVEL:LINE, one run of --check-levels")->group("");
 
@@ -128,6 +135,17 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         if (!n) return fail("--seed must be a whole number from 0 to " + std::to_string(kMaxSeed) + ", got \"" + seed + "\"");
         o.seed = *n;
     }
+    if (cli.count("--window-size")) {
+        const auto x = windowSize.find_first_of("xX");
+        const auto w = x == std::string::npos ? std::nullopt : wholeNumber(windowSize.substr(0, x), kMinWindowSide, kMaxWindowSide);
+        const auto h = x == std::string::npos ? std::nullopt : wholeNumber(windowSize.substr(x + 1), kMinWindowSide, kMaxWindowSide);
+        if (!w || !h)
+            return fail("--window-size must be WIDTHxHEIGHT, each a whole number from " + std::to_string(kMinWindowSide) + " to " +
+                        std::to_string(kMaxWindowSide) + ", got \"" + windowSize + "\"");
+        o.windowWidth = static_cast<int>(*w);
+        o.windowHeight = static_cast<int>(*h);
+    }
+    o.adPlaceholders = ads == "placeholder";
     if (autoplay->count() > 0) o.autoplay = autoplayLevels.empty() ? 0 : autoplayLevels.front();
     if (!checkRun.empty()) {
         const auto colon = checkRun.find(':');
@@ -157,7 +175,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
             return fail(std::string(option) + ": cannot write " + *file + ": " + why);
     }
     // The checker's own runs are headless; it opens no window itself.
-    if (!o.headless && !o.checkLevels && !hasDisplay())
+    if (!o.headless && !o.checkLevels && !o.printRules && !o.gateCounts && !hasDisplay())
         return fail("no display (DISPLAY and WAYLAND_DISPLAY are unset), so no window can open; run headless instead, "
                     "e.g. bluetide --headless --frames 600 --report report.json");
     exitCode = 0;

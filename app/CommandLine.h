@@ -13,6 +13,10 @@ inline constexpr std::int64_t kMaxFrames = 10'000'000;
 // Seeds are kept below 2^63, so that the report shows the seed it was given.
 inline constexpr std::uint64_t kMaxSeed = 9'223'372'036'854'775'807ull;
 
+// A window side, in screen pixels.
+inline constexpr std::uint64_t kMinWindowSide = 64;
+inline constexpr std::uint64_t kMaxWindowSide = 16384;
+
 struct Options {
     bool headless = false;
     std::optional<std::int64_t> frames;
@@ -27,6 +31,9 @@ struct Options {
     std::int64_t screenshotFrame = 60;
     std::string video = "success"; // the scripted host's answer to rewarded videos
     std::string language;          // --lang: the panels' language for this run (empty: stored or system's)
+    int windowWidth = 0;           // --window-size WxH (0: the default portrait window, scaled to the display's DPI)
+    int windowHeight = 0;
+    bool adPlaceholders = false;   // --ads placeholder: the desktop host draws its advert stand-ins
 
     // The autoplay bot and the level checker (docs/command-line.md).
     std::optional<int> autoplay;   // --autoplay [N]: levels the bot plays; 0 = no limit
@@ -34,6 +41,10 @@ struct Options {
     int jobs = 0;                  // --jobs N: the checker's parallel runs; 0 = one per core
     int checkLevel = 0;            // --check-run LEVEL:LINE, the checker's own child runs
     std::string checkLine;
+
+    // The rules the game shares with its tools (app/SharedRules.h).
+    bool printRules = false;       // --print-rules: write them as JSON and exit
+    bool gateCounts = false;       // --gate-counts: answer gate arithmetic from stdin and exit
 };
 
 // Parses argv. On --help or --version prints and sets `exitCode` to 0; on a wrong option (a

@@ -11,6 +11,7 @@
 #include "app/FaultOverlay.h"
 #include "app/InputRecording.h"
 #include "app/RunReport.h"
+#include "app/SharedRules.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -68,6 +69,8 @@ std::optional<std::vector<bt::InputEvent>> loadInputScript(const std::string& fi
 
 int runGame(const Options& options) {
     if (options.checkLevels) return runLevelChecker(options);
+    if (options.printRules) return printRules(options.resourceDirs);
+    if (options.gateCounts) return answerGateCounts(std::cin, std::cout, std::cerr);
     std::vector<bt::InputEvent> script;
     if (!options.inputFile.empty()) {
         auto events = loadInputScript(options.inputFile);
@@ -113,7 +116,7 @@ int runGame(const Options& options) {
     // Headless runs answer the host's adverts from the command line; a window gets the
     // stand-alone desktop host with its overlays.
     if (options.headless) bt::installHost(std::make_unique<bt::ScriptedHost>(*bt::parseVideoOutcome(options.video)));
-    else bt::installHost(std::make_unique<bt::DesktopHost>());
+    else bt::installHost(std::make_unique<bt::DesktopHost>(options.adPlaceholders));
 
     Language::CommandLine = options.language;
     engine.input().schedule(std::move(script));
@@ -143,6 +146,11 @@ int runGame(const Options& options) {
         wo.maxFrames = options.frames.value_or(0);
         wo.screenshot = options.screenshotFile;
         wo.screenshotFrame = options.screenshotFrame;
+        if (options.windowWidth > 0) {
+            wo.width = options.windowWidth;
+            wo.height = options.windowHeight;
+            wo.scaleToDisplay = false;
+        }
         exitCode = bt::runWindowed(engine, wo);
     }
     const std::int64_t ran = engine.clock().frameCount() - startFrame;

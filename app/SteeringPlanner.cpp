@@ -9,8 +9,10 @@
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
 #include "game/foundation/ConstVal.h"
+#include "game/foundation/Layers.h"
 #include "game/levels/Level.h"
 #include "game/track/AddMan.h"
+#include "game/track/GateRule.h"
 #include "game/track/TrackTriggers.h"
 
 namespace app {
@@ -25,12 +27,6 @@ constexpr float kFrontBand = 0.6f;     // fighters this close to the front may t
 constexpr float kHazardWeight = 6;     // a fighter lost to an obstacle weighs more than one not gained
 constexpr float kEnemyWeight = 1.2f;
 constexpr float kEnemyReach = 0.5f;    // red fighters' bodies and their reach around their centres
-constexpr int kDeadlyLayer = 16;
-constexpr int kJumpPadLayer = 14;
-constexpr int kRightWallLayer = 10;
-constexpr int kLeftWallLayer = 11;
-// Fighters, not track: blue, red and boss.
-bool isFighterLayer(int layer) { return layer == 9 || layer == 8 || layer == 12; }
 
 TrackRect rectOf(const bt::Collider& c) {
     const bt::Aabb b = c.worldShape().bounds();
@@ -38,9 +34,6 @@ TrackRect rectOf(const bt::Collider& c) {
 }
 
 float overlap(float a0, float a1, float b0, float b1) { return std::max(0.0f, std::min(a1, b1) - std::max(a0, b0)); }
-
-// What an armed gate would make of a crowd of `count` with `slots` places.
-int valueThrough(const AddMan& gate, int count, int slots) { return gate.CountAfter(count, slots); }
 
 // Moves `r` by (dx, dz) but keeps it inside `range` (a moving obstacle stays on its course).
 TrackRect shiftWithin(const TrackRect& r, float dx, float dz, const TrackRect& range) {
@@ -109,14 +102,14 @@ void SteeringPlanner::readTrack(const Level& level) {
     for (const bt::Collider* c : root.getComponentsInChildren<bt::Collider>(false)) {
         if (!c->enabled()) continue;
         const int layer = c->object().layer();
-        if (isFighterLayer(layer)) continue;
+        if (Layers::isFighter(layer)) continue;
         const TrackRect r = rectOf(*c);
         // Walls bound the track only where the crowd is.
         const bool besideCrowd = r.z0 <= crowd_.z + 20 && r.z1 >= crowd_.z - 2;
-        if (layer == kLeftWallLayer && besideCrowd) left = std::max(left, r.x1);
-        else if (layer == kRightWallLayer && besideCrowd) right = std::min(right, r.x0);
-        else if (layer == kJumpPadLayer) pads_.push_back(r);
-        else if (layer == kDeadlyLayer) {
+        if (layer == Layers::LeftWall && besideCrowd) left = std::max(left, r.x1);
+        else if (layer == Layers::RightWall && besideCrowd) right = std::min(right, r.x0);
+        else if (layer == Layers::JumpPad) pads_.push_back(r);
+        else if (layer == Layers::Deadly) {
             Hazard h;
             auto old = hazards_.find(c->creationOrder());
             if (old != hazards_.end()) {
@@ -174,8 +167,10 @@ void SteeringPlanner::readTrack(const Level& level) {
         int best = projected;
         for (std::size_t i : members[g.root]) {
             Gate gate;
-            gate.rect = rectOf(*armed[i]->object().getComponent<bt::Collider>());
-            gate.value = valueThrough(*armed[i], projected, crowd_.slots);
+            const bt::Collider& collider = *armed[i]->object().getComponent<bt::Collider>();
+            gate.collider = collider.creationOrder();
+            gate.rect = rectOf(collider);
+            gate.value = GateRule::countThrough(armed[i]->addType, armed[i]->Amount(), projected, crowd_.slots);
             gate.group = id;
             best = std::max(best, gate.value);
             gates_.push_back(gate);
@@ -218,6 +213,13 @@ void SteeringPlanner::readTrack(const Level& level) {
     finishX_ = balls ? sum / balls : 0;
     lineUpZ_.reset();
     if (const ReQueue* rq = root.getComponentInChildren<ReQueue>(false)) lineUpZ_ = rq->object().transform().position().z;
+}
+
+std::optional<int> SteeringPlanner::expectedThrough(const AddMan& gate) const {
+    const bt::Collider* collider = gate.object().getComponent<bt::Collider>();
+    for (const Gate& g : gates_)
+        if (collider && g.collider == collider->creationOrder()) return g.value;
+    return std::nullopt;
 }
 
 float SteeringPlanner::hazardLoss(const Hazard& h, float rowFrames, float zc, float x) const {

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "game/track/SteeringStep.h"
 
+class AddMan;
 class Level;
 
 namespace app {
@@ -23,8 +25,8 @@ struct TrackRect {
 
 class SteeringPlanner {
 public:
-    // Sideways metres per frame of a held steering key (8 pixels at 0.01 m per pixel).
-    static constexpr float kSteerPerFrame = 0.08f;
+    // Sideways metres per frame of a held steering key.
+    static constexpr float kSteerPerFrame = SteeringStep::KeyMetresPerFrame;
 
     // Forgets what it learnt of the previous level (where its moving obstacles go).
     void reset();
@@ -32,6 +34,9 @@ public:
     std::optional<float> target(const Level& level);
     // The mean x of the crowd's fighters, as last read by target().
     float crowdX() const { return crowd_.x; }
+    // The crowd's count the plan expects once through `gate`, as last read by target(); none for
+    // a gate that was not armed and ahead.
+    std::optional<int> expectedThrough(const AddMan& gate) const;
 
 private:
     struct Crowd {
@@ -48,6 +53,7 @@ private:
         TrackRect range;            // everywhere it has been seen this level
     };
     struct Gate {
+        std::uint64_t collider = 0; // the gate's collider, by creation order
         TrackRect rect;
         int value = 0; // the crowd's count once through it
         int group = 0; // gates that spend each other share a group

@@ -6,7 +6,7 @@ set(BLUETIDE_INSTALL_ASSETS_DIR ${CMAKE_INSTALL_DATADIR}/bluetide/assets)
 # The installed game finds its assets relative to its own executable, so a prefix can move.
 file(RELATIVE_PATH BLUETIDE_ASSETS_FROM_BIN
   /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${BLUETIDE_INSTALL_ASSETS_DIR})
-target_compile_definitions(bluetide PRIVATE BLUETIDE_INSTALLED_ASSETS="${BLUETIDE_ASSETS_FROM_BIN}")
+target_compile_definitions(bluetide_app PRIVATE BLUETIDE_INSTALLED_ASSETS="${BLUETIDE_ASSETS_FROM_BIN}")
 
 install(TARGETS bluetide RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${BLUETIDE_INSTALL_ASSETS_DIR})

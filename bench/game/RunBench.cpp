@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/Pacing.h"
+#include "bench/support/ScratchFolder.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -52,9 +54,7 @@ struct World {
 
     World() {
         bt::log::setConsoleLevel(bt::log::Level::Error);
-        dataDir = std::filesystem::temp_directory_path() / "bluetide-bench";
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
+        dataDir = bench::scratchFolder("game");
         bt::closeSettings();
         bt::setPersistentDataFolder(dataDir);
         // Parsed templates point into the registry: forget them before registering again.
@@ -155,7 +155,7 @@ void BM_Battle(benchmark::State& state) {
     state.counters["median_ms"] = percentile(ms, 0.5);
     state.counters["p95_ms"] = percentile(ms, 0.95);
 }
-BENCHMARK(BM_Battle)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_Battle)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Apply(bench::paced<3>);
 
 // The skin the blue fighters of a bench world wear.
 void wearSkin(benchmark::State& state) { SkinStore::Use(state.range(1) ? "Royal" : SkinStore::Default); }
@@ -180,7 +180,7 @@ void BM_March(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_March)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_March)->Args({2000, 0})->Args({2000, 1})->Args({4000, 0})->Unit(benchmark::kMillisecond)->Apply(bench::paced<3>);
 
 void BM_BlueSetUp(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

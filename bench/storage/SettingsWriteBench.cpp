@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/support/ScratchFolder.h"
 #include "engine/core/Log.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -16,17 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bench writes next to the build, on the disk the game's data folder would use.
-fs::path benchFolder() {
-    std::random_device rd;
-    fs::path dir = fs::temp_directory_path() / ("bluetide-bench-settings-" + std::to_string(rd()));
-    fs::create_directories(dir);
-    return dir;
-}
-
 void runWrites(benchmark::State& state, bt::JournalMode journal, bool saveAfterEach = false) {
     bt::log::setConsoleLevel(bt::log::Level::Error);
-    const fs::path dir = benchFolder();
+    const fs::path dir = bench::scratchFolder("settings");
     std::vector<double> samples;
     {
         bt::SettingsStore store(dir / "settings.db", journal);
@@ -46,8 +38,6 @@ void runWrites(benchmark::State& state, bt::JournalMode journal, bool saveAfterE
         state.counters["median_ms"] = samples[samples.size() / 2];
         state.counters["p95_ms"] = samples[samples.size() * 95 / 100];
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 void BM_SettingsWrite(benchmark::State& state) { runWrites(state, bt::JournalMode::Wal); }

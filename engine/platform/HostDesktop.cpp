@@ -11,8 +11,8 @@ SceneObject& DesktopHost::root() { return hostui::overlayRoot(root_); }
 void DesktopHost::show(Ref<SceneObject>& slot, bool isBanner) {
     SceneObject& r = root();
     if (!slot || slot->isBeingDestroyed()) {
-        slot = isBanner ? &hostui::placeholder(r, "Banner", "Banner advert", 640, 100, 0.5f, 0.0f, 0)
-                        : &hostui::placeholder(r, "MediumRectangle", "Medium rectangle advert", 600, 500, 0.5f, 0.5f, -220);
+        slot = isBanner ? &hostui::placeholder(r, "Banner", "host.banner", kBannerWidth, kBannerHeight, 0.5f, 0.0f, 0)
+                        : &hostui::placeholder(r, "MediumRectangle", "host.mrec", kMrecWidth, kMrecHeight, 0.5f, 0.0f, kMrecBottom);
     }
     slot->setActive(true);
     slot->setAsLastSibling();
@@ -24,13 +24,14 @@ void DesktopHost::hide(Ref<SceneObject>& slot) {
 
 void DesktopHost::showAdvert(const HostCall& call) {
     const std::string& m = call.method;
-    if (m == "ShowBannerAd") show(banner_, true);
+    const bool drawn = placeholders_;
+    if (m == "ShowBannerAd") { if (drawn) show(banner_, true); }
     else if (m == "HideBannerAd") hide(banner_);
-    else if (m == "ShowMrecAd") show(mrec_, false);
+    else if (m == "ShowMrecAd") { if (drawn) show(mrec_, false); }
     else if (m == "HideMrecAd") hide(mrec_);
-    else if (m == "ShowInterstitialAd") hostui::fullScreen(root(), "Interstitial", "Interstitial advert");
-    else if (m == "ShowFullInterstitialAd") hostui::fullScreen(root(), "FullInterstitial", "Full-screen interstitial advert");
-    else if (m == "ShowSplashAd") hostui::fullScreen(root(), "Splash", "Splash advert");
+    else if (m == "ShowInterstitialAd") { if (drawn) hostui::fullScreen(root(), "Interstitial", "host.interstitial"); }
+    else if (m == "ShowFullInterstitialAd") { if (drawn) hostui::fullScreen(root(), "FullInterstitial", "host.fullInterstitial"); }
+    else if (m == "ShowSplashAd") { if (drawn) hostui::fullScreen(root(), "Splash", "host.splash"); }
     else if (m == "ShowToast" && call.args.size() == 1 && std::holds_alternative<std::string>(call.args[0]))
         hostui::toast(root(), std::get<std::string>(call.args[0]));
     else if (m == "ShowVideoAD" && call.args.size() == 1 &&

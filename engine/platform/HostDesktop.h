@@ -1,6 +1,10 @@
 #pragma once
-// The stand-alone host of a desktop window: adverts as placeholders and overlays drawn over the
-// game (HostOverlays.h), analytics to analytics.jsonl, vibration as a game-controller rumble.
+// The stand-alone host of a desktop window: analytics to analytics.jsonl, vibration as a
+// game-controller rumble, and adverts drawn over the game (HostOverlays.h). A desktop player has
+// no advert network, so by default only what the player asks for is drawn: the rewarded video's
+// stand-in with its countdown, and toasts. With placeholders on (`--ads placeholder`, for
+// layout checks) the banner and the medium rectangle show as placeholders and interstitials
+// and splash adverts as curtains to close. Every call is recorded either way.
 #include <memory>
 
 #include "engine/core/Object.h"
@@ -13,7 +17,13 @@ class SceneObject;
 
 class DesktopHost : public Host {
 public:
-    DesktopHost() = default;
+    // The placeholders, in canvas units of the 720 x 1280 design canvas: the banner along the
+    // bottom edge, the medium rectangle just above it. Panels keep their controls clear of both.
+    static constexpr float kBannerWidth = 640, kBannerHeight = 100;
+    static constexpr float kMrecWidth = 600, kMrecHeight = 500, kMrecBottom = 110;
+
+    explicit DesktopHost(bool placeholders = false) : placeholders_(placeholders) {}
+    bool placeholders() const { return placeholders_; }
     void vibrate() override;
 
 protected:
@@ -30,6 +40,7 @@ private:
     Ref<SceneObject> banner_;
     Ref<SceneObject> mrec_;
     HostRumble rumble_;
+    bool placeholders_ = false;
 };
 
 } // namespace bt

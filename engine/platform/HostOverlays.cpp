@@ -29,11 +29,12 @@ SceneObject& uiObject(SceneObject& parent, const std::string& name) {
     return *o;
 }
 
-Text& label(SceneObject& parent, const std::string& name, const std::string& text, int size) {
+// A label whose text is the string table's `key` (in the player's language).
+Text& label(SceneObject& parent, const std::string& name, const std::string& key, int size, std::vector<std::string> args = {}) {
     SceneObject& o = uiObject(parent, name);
     rectTransformOf(o).setStretchFull();
     auto* t = o.addComponent<Text>();
-    t->text = text;
+    t->setKey(key, std::move(args));
     t->fontSize = size;
     t->alignment = Alignment::MiddleCenter;
     t->color = Color::white();
@@ -47,16 +48,16 @@ Image& panel(SceneObject& o, const Color& color, bool catchesPointer) {
     return *image;
 }
 
-// A "Close" control in the upper-right corner that runs `onClose`.
-Button& closeControl(SceneObject& parent, const std::string& text) {
+// A close control in the upper-right corner, `width` canvas units wide, labelled by `key`.
+Button& closeControl(SceneObject& parent, const std::string& key, float width) {
     SceneObject& o = uiObject(parent, "Close");
     RectTransform& rt = rectTransformOf(o);
     rt.setAnchors({1, 1}, {1, 1});
     rt.setPivot({1, 1});
     rt.setAnchoredPosition({-30, -30});
-    rt.setSizeDelta({text.size() > 6 ? 320.0f : 160.0f, 80});
+    rt.setSizeDelta({width, 80});
     panel(o, kCloseButton, true);
-    label(o, "Label", text, 30);
+    label(o, "Label", key, 30);
     return *o.addComponent<Button>();
 }
 
@@ -69,7 +70,7 @@ void HostVideoOverlay::update() {
         finish(true);
         return;
     }
-    if (Text* t = countdown.get()) t->text = "Rewarded video: " + std::to_string(static_cast<int>(std::ceil(remaining)));
+    if (Text* t = countdown.get()) t->setKey(kCountdownKey, {std::to_string(static_cast<int>(std::ceil(remaining)))});
 }
 
 void HostVideoOverlay::Close() {
@@ -99,7 +100,7 @@ SceneObject& overlayRoot(Ref<SceneObject>& cache) {
     return *root;
 }
 
-SceneObject& placeholder(SceneObject& root, const std::string& name, const std::string& text, float width,
+SceneObject& placeholder(SceneObject& root, const std::string& name, const std::string& key, float width,
                          float height, float anchorX, float anchorY, float offsetY) {
     SceneObject& o = uiObject(root, name);
     RectTransform& rt = rectTransformOf(o);
@@ -109,16 +110,16 @@ SceneObject& placeholder(SceneObject& root, const std::string& name, const std::
     rt.setSizeDelta({width, height});
     // Placeholders let taps through: the game's own controls sit around a real banner too.
     panel(o, kPlaceholder, false);
-    label(o, "Label", text, 26);
+    label(o, "Label", key, 26);
     return o;
 }
 
-SceneObject& fullScreen(SceneObject& root, const std::string& name, const std::string& text) {
+SceneObject& fullScreen(SceneObject& root, const std::string& name, const std::string& key) {
     SceneObject& o = uiObject(root, name);
     rectTransformOf(o).setStretchFull();
     panel(o, kCurtain, true); // nothing below can be pressed while it shows
-    label(o, "Label", text, 44);
-    Button& close = closeControl(o, "Close");
+    label(o, "Label", key, 44);
+    Button& close = closeControl(o, "host.close", 160);
     Ref<SceneObject> self(&o);
     close.onClick.add([self] {
         if (SceneObject* s = self.get(); s && !s->isBeingDestroyed()) s->scene().destroy(s);
@@ -132,8 +133,9 @@ HostVideoOverlay& video(SceneObject& root, std::shared_ptr<HostListener> listene
     panel(o, kCurtain, true);
     auto* overlay = o.addComponent<HostVideoOverlay>();
     overlay->listener = std::move(listener);
-    overlay->countdown = &label(o, "Countdown", "Rewarded video: 5", 44);
-    Button& close = closeControl(o, "Close (no reward)");
+    overlay->countdown = &label(o, "Countdown", HostVideoOverlay::kCountdownKey, 44,
+                                {std::to_string(static_cast<int>(HostVideoOverlay::kLengthSeconds))});
+    Button& close = closeControl(o, "host.closeNoReward", 320);
     Ref<HostVideoOverlay> ref(overlay);
     close.onClick.add([ref] {
         if (HostVideoOverlay* v = ref.get()) v->Close();
@@ -147,7 +149,8 @@ SceneObject& toast(SceneObject& root, const std::string& message) {
     rt.setAnchors({0.5f, 0.2f}, {0.5f, 0.2f});
     rt.setSizeDelta({600, 90});
     panel(o, kPlaceholder, false);
-    label(o, "Label", message, 30);
+    // A toast's message comes from the game as it is.
+    label(o, "Label", "", 30).setText(message);
     o.addComponent<HostTimedRemoval>();
     return o;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // What the desktop host shows over the game, as engine UI on a canvas of its own above every
 // other: banner and medium-rectangle placeholders, full-screen adverts the player closes, the
-// rewarded video with its countdown, and toasts.
+// rewarded video with its countdown, and toasts. Their texts come from the string tables
+// ("host.*"), so they speak the player's language.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/platform/Host.h"
@@ -19,6 +21,8 @@ class Text;
 class HostVideoOverlay : public Behaviour {
 public:
     static constexpr float kLengthSeconds = 5.0f;
+    // The string table's countdown text, "{0}" the seconds left.
+    static constexpr const char* kCountdownKey = "host.videoCountdown";
 
     std::shared_ptr<HostListener> listener;
     Ref<Text> countdown;
@@ -45,11 +49,12 @@ namespace hostui {
 
 // The host's own canvas in the running scene, made when missing.
 SceneObject& overlayRoot(Ref<SceneObject>& cache);
-// A small labelled placeholder (banner, medium rectangle) anchored at (anchorX, anchorY).
-SceneObject& placeholder(SceneObject& root, const std::string& name, const std::string& label, float width,
+// A small placeholder (banner, medium rectangle) anchored at (anchorX, anchorY), labelled with
+// the string table's `labelKey`.
+SceneObject& placeholder(SceneObject& root, const std::string& name, const std::string& labelKey, float width,
                          float height, float anchorX, float anchorY, float offsetY);
-// A full-screen advert with a close control, which removes it.
-SceneObject& fullScreen(SceneObject& root, const std::string& name, const std::string& label);
+// A full-screen advert labelled with `labelKey`, with a close control, which removes it.
+SceneObject& fullScreen(SceneObject& root, const std::string& name, const std::string& labelKey);
 // The rewarded video overlay.
 HostVideoOverlay& video(SceneObject& root, std::shared_ptr<HostListener> listener);
 // A short text near the bottom that goes after two seconds.

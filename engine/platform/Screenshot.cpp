@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PlayColumn.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
@@ -21,7 +22,8 @@ int fail(int code, const std::string& message) {
 PixelImage captureFrame(Renderer& renderer, Engine& engine, int width, int height) {
     RenderTarget target(width, height);
     target.bind();
-    renderer.render(engine, width, height);
+    const PlayColumn column(width, height);
+    renderer.render(engine, width, height, ViewArea{column.x, column.y, column.width, column.height}, kColumnBars);
     PixelImage image = target.read();
     RenderTarget::bindDefault();
     return image;
@@ -35,7 +37,8 @@ int runScreenshot(Engine& engine, const WindowOptions& options) {
     if (!window) return fail(1, error);
     try {
         Renderer renderer;
-        engine.setScreenSize(options.width, options.height);
+        const PlayColumn column(options.width, options.height);
+        engine.setScreenSize(column.width, column.height);
         const float step = engine.clock().fixedFrameTime();
         while (engine.clock().frameCount() < options.screenshotFrame) {
             if (engine.quitRequested())

@@ -1,7 +1,7 @@
 #pragma once
 // `--screenshot FILE [--at-frame N]`: runs the game to frame N at exactly 1/60 s a frame, as
-// fast as the machine allows, draws that frame offscreen at the window's size in pixels and
-// writes it as PNG. A hidden window provides the GL context, so this works on a virtual display
+// fast as the machine allows, draws that frame offscreen at the window's size in pixels (the game
+// in its 9:16 column, bars beside it) and writes it as PNG. A hidden window provides the GL context, so this works on a virtual display
 // (xvfb-run) with Mesa's software renderer, and without any display through SDL's offscreen
 // driver where EGL is available.
 #include <filesystem>
@@ -20,8 +20,8 @@ struct WindowOptions;
 // written; 2 for a frame number below 1.
 int runScreenshot(Engine& engine, const WindowOptions& options);
 
-// Draws the engine's current state offscreen at width x height pixels and reads it back. The
-// renderer's GL context must be current.
+// Draws the engine's current state offscreen at width x height pixels, the game in its 9:16
+// column (PlayColumn.h), and reads it back. The renderer's GL context must be current.
 PixelImage captureFrame(Renderer& renderer, Engine& engine, int width, int height);
 
 } // namespace bt

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/FrameStepper.h"
+#include "engine/platform/PlayColumn.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/WindowInput.h"
 #include "engine/render/Gl.h"
@@ -30,6 +31,14 @@ void requestContext(bool es) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+// The factor a window's size is multiplied by on this display: its DPI over the 96 of a normal
+// one, in steps of a quarter, never below 1.
+double displayScale() {
+    float diagonal = 0, horizontal = 0, vertical = 0;
+    if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0 || horizontal <= 0) return 1.0;
+    return std::max(1.0, std::round(horizontal / 96.0 * 4.0) / 4.0);
 }
 
 // A portrait window taller than the screen shrinks to fit, keeping its shape.
@@ -64,6 +73,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
 
     int width = options.width;
     int height = options.height;
+    // Where the system scales windows itself (the drawable is then larger than the window) the
+    // factor is undone once the window is there.
+    const double scale = hidden || !options.scaleToDisplay ? 1.0 : displayScale();
+    width = static_cast<int>(std::lround(width * scale));
+    height = static_cast<int>(std::lround(height * scale));
     if (!hidden) fitToDisplay(width, height);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
@@ -91,6 +105,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
     // Adaptive sync where the driver has it, else plain vsync.
     w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     w->refreshSize();
+    if (scale > 1.0 && w->drawableWidth_ > w->windowWidth_) {
+        SDL_SetWindowSize(w->window_, std::max(1, static_cast<int>(std::lround(width / scale))),
+                          std::max(1, static_cast<int>(std::lround(height / scale))));
+        w->refreshSize();
+    }
     log::info("window " + std::to_string(w->drawableWidth_) + " x " + std::to_string(w->drawableHeight_) + " pixels, " +
               gl::describeContext());
     return w;
@@ -187,14 +206,17 @@ public:
 private:
     bool paused() const { return minimised_ || !focused_; }
 
+    // The game sees its 9:16 column as the screen: the camera, the UI and pointer positions.
     void resized() {
         window_.refreshSize();
         input_.setSizes(window_.windowWidth(), window_.windowHeight(), window_.drawableWidth(), window_.drawableHeight());
-        engine_.setScreenSize(window_.drawableWidth(), window_.drawableHeight());
+        column_ = PlayColumn(window_.drawableWidth(), window_.drawableHeight());
+        engine_.setScreenSize(column_.width, column_.height);
     }
 
     void draw() {
-        renderer_.render(engine_, window_.drawableWidth(), window_.drawableHeight());
+        renderer_.render(engine_, window_.drawableWidth(), window_.drawableHeight(),
+                         ViewArea{column_.x, column_.y, column_.width, column_.height}, kColumnBars);
         window_.swap();
     }
 
@@ -269,6 +291,7 @@ private:
     Renderer& renderer_;
     FrameStepper stepper_;
     WindowInput input_;
+    PlayColumn column_;
     bool quit_ = false;
     std::optional<bool> wantFullscreen_;
     bool minimised_ = false;

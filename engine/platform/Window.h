@@ -1,6 +1,7 @@
 #pragma once
 // The game's window: a resizable, high-DPI aware window titled "Blue Tide" (portrait 540 x 960
-// by default) with an OpenGL 3.3 core context, falling back to OpenGL ES 3.0. F11 toggles
+// by default, scaled to the display's DPI) with an OpenGL 3.3 core context, falling back to
+// OpenGL ES 3.0. Whatever its shape, the game is drawn in its 9:16 column (PlayColumn.h). F11 toggles
 // fullscreen, and game code can ask for it through Display.h while the window runs; closing
 // the window quits at once; Esc goes to the game like any key (its pause menu); the game
 // stops running frames while the window is minimised or has lost the focus.
@@ -26,6 +27,9 @@ struct WindowOptions {
     // exactly this many pixels.
     int width = 540;
     int height = 960;
+    // Scale the window by the display's DPI (a 192 DPI display gets twice the size) where the
+    // system does not scale windows itself; off for a size asked for exactly.
+    bool scaleToDisplay = true;
     bool fullscreen = false;
     // Stop after the engine has run this many frames (0: run until the game or the player quits).
     std::int64_t maxFrames = 0;

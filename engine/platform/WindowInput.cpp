@@ -7,16 +7,17 @@ void WindowInput::setSizes(int windowWidth, int windowHeight, int drawableWidth,
     windowHeight_ = windowHeight > 0 ? windowHeight : 1;
     drawableWidth_ = drawableWidth > 0 ? drawableWidth : 1;
     drawableHeight_ = drawableHeight > 0 ? drawableHeight : 1;
+    column_ = PlayColumn(drawableWidth_, drawableHeight_);
 }
 
 Vec2 WindowInput::fromWindow(float x, float y) const {
     const float sx = static_cast<float>(drawableWidth_) / static_cast<float>(windowWidth_);
     const float sy = static_cast<float>(drawableHeight_) / static_cast<float>(windowHeight_);
-    return {x * sx, static_cast<float>(drawableHeight_) - y * sy};
+    return column_.fromDrawable({x * sx, static_cast<float>(drawableHeight_) - y * sy});
 }
 
 Vec2 WindowInput::fromTouch(float x, float y) const {
-    return {x * static_cast<float>(drawableWidth_), (1.0f - y) * static_cast<float>(drawableHeight_)};
+    return column_.fromDrawable({x * static_cast<float>(drawableWidth_), (1.0f - y) * static_cast<float>(drawableHeight_)});
 }
 
 InputEvent WindowInput::pointer(InputEvent::Type type, const Vec2& at) {

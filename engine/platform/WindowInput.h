@@ -1,6 +1,7 @@
 #pragma once
 // Window events to the engine's one input path. The left mouse button and touch become pointer
-// events (Down, Move while pressed, Up) in drawable pixels, origin bottom-left, y up; only one
+// events (Down, Move while pressed, Up) in pixels of the game's 9:16 column (PlayColumn.h),
+// origin at its bottom-left corner, y up (a point in the bars beside it lies outside); only one
 // pointer is followed at a time, so a second finger (or the mouse during a touch) is ignored.
 // Keys become Key events named as SDL names them ("Left", "Right", "Space", "Escape", "A").
 // A game controller's d-pad and left stick become the keys "PadLeft" and "PadRight" (the stick
@@ -11,6 +12,7 @@
 #include <optional>
 
 #include "engine/core/Input.h"
+#include "engine/platform/PlayColumn.h"
 
 namespace bt {
 
@@ -34,6 +36,7 @@ private:
     std::optional<InputEvent> stick(int value);
 
     int windowWidth_ = 1, windowHeight_ = 1, drawableWidth_ = 1, drawableHeight_ = 1;
+    PlayColumn column_;
     Owner owner_ = Owner::None;
     SDL_FingerID finger_ = 0;
     Vec2 last_{0, 0};

@@ -93,12 +93,27 @@ FrameUniforms frameUniforms(const RenderView& view, const Transform& eye, const 
 } // namespace
 
 void Renderer::render(Engine& engine, int width, int height) {
+    render(engine, width, height, ViewArea{0, 0, width, height}, Color::black());
+}
+
+void Renderer::render(Engine& engine, int frameWidth, int frameHeight, const ViewArea& area, const Color& bars) {
     Passes& p = *passes_;
     stats_ = {};
     glBindVertexArray(0);
-    glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
+    const bool full = area.x == 0 && area.y == 0 && area.width == frameWidth && area.height == frameHeight;
+    if (!full) {
+        glViewport(0, 0, frameWidth, frameHeight);
+        glClearColor(bars.r, bars.g, bars.b, bars.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Clears below stay inside the area.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area.x, area.y, area.width, area.height);
+    }
+    glViewport(area.x, area.y, area.width, area.height);
+    const int width = area.width;
+    const int height = area.height;
 
     // The frame's instances are gathered and sent before anything is cleared or drawn.
     Camera* camera = Camera::mainCamera();
@@ -135,6 +150,7 @@ void Renderer::render(Engine& engine, int width, int height) {
         stats_.drawCalls += stats_.uiDrawCalls;
     }
 
+    glDisable(GL_SCISSOR_TEST);
     if (++p.frames % 120 == 0) p.textures.prune();
 }
 

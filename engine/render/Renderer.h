@@ -5,11 +5,20 @@
 // owns the context and the renderer, and renders once per display frame.
 #include <memory>
 
+#include "engine/core/Math.h"
 #include "engine/render/PixelImage.h"
 
 namespace bt {
 
 class Engine;
+
+// A rectangle of the framebuffer in pixels, origin bottom-left.
+struct ViewArea {
+    int x = 0;
+    int y = 0;
+    int width = 1;
+    int height = 1;
+};
 
 struct RenderStats {
     int drawCalls = 0;
@@ -30,6 +39,10 @@ public:
 
     // Draws the engine's current state into the bound framebuffer, `width` x `height` pixels.
     void render(Engine& engine, int width, int height);
+    // The same into the part `area` of a `width` x `height` framebuffer (the game's column in a
+    // window of another shape); the rest is cleared to `bars`. The engine's screen size should
+    // be the area's size, since the camera and the UI lay out for it.
+    void render(Engine& engine, int width, int height, const ViewArea& area, const Color& bars);
     const RenderStats& stats() const { return stats_; }
 
     // Reads the bound framebuffer back (top row first).

@@ -21,13 +21,17 @@ namespace bt {
 
 class RectTransform;
 
+// The design canvas every panel is laid out for (and the default reference resolution).
+inline constexpr float kDesignCanvasWidth = 720;
+inline constexpr float kDesignCanvasHeight = 1280;
+
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class Canvas : public Behaviour {
 public:
     // Designer fields: "referenceResolution", "scaleMode", "matchWidthOrHeight", "scaleFactor",
     // "sortOrder".
-    Vec2 referenceResolution{720, 1280};
+    Vec2 referenceResolution{kDesignCanvasWidth, kDesignCanvasHeight};
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     float matchWidthOrHeight = 0.0f; // 0 = match width, 1 = match height
     float scaleFactor = 1.0f;        // ConstantPixelSize only

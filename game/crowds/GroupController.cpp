@@ -10,14 +10,13 @@
 #include "game/devices/Vibrate.h"
 #include "game/fighters/ManController.h"
 #include "game/fighters/ManView.h"
+#include "game/foundation/Layers.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelTimeline.h"
 #include "game/track/FollowCamera.h"
 
 namespace {
-constexpr int kBossLayer = 12;
-
 bool isPlayersCrowd(const GroupView* view) {
     const LevelManager* manager = LevelManager::Instance.get();
     const Level* level = manager ? manager->Level.get() : nullptr;
@@ -120,7 +119,7 @@ void GroupController::FightCommond(GroupView* c) {
 
 void GroupController::MoveCamera() {
     GroupView* view = groupView.get();
-    if (!view || view->object().layer() != kBossLayer) return;
+    if (!view || view->object().layer() != Layers::Boss) return;
     FollowCamera* camera = FollowCamera::Instance.get();
     if (!camera) return;
     camera->IsBoss = true;

@@ -11,11 +11,10 @@
 #include "game/fighters/BossMan.h"
 #include "game/fighters/ManController.h"
 #include "game/fighters/RedMan.h"
+#include "game/foundation/Layers.h"
 #include "game/foundation/Loader.h"
 
 namespace {
-constexpr int kRedLayer = 8;
-constexpr int kBossLayer = 12;
 constexpr float kSpawnReach = 20; // metres searched for the floor around a new fighter's slot
 } // namespace
 
@@ -36,8 +35,8 @@ ManView* GroupPositionController::Create() {
     bt::SceneObject* made = bt::instantiate(*Loader::Template(Data.avatar.path), Data.Parent.get());
     ManView* view = nullptr;
     switch (made->layer()) {
-    case kRedLayer: view = made->addComponent<RedMan>(); break;
-    case kBossLayer: view = made->addComponent<BossMan>(); break;
+    case Layers::RedMan: view = made->addComponent<RedMan>(); break;
+    case Layers::Boss: view = made->addComponent<BossMan>(); break;
     default:
         view = made->addComponent<BlueMan>();
         SkinLook::Wear(*made, SkinStore::Worn());

@@ -7,6 +7,7 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
 #include "game/common/Util.h"
+#include "game/crowds/FinishRule.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupPositionController.h"
 #include "game/crowds/GroupPositionJson.h"
@@ -173,8 +174,8 @@ void GroupView::ReQueue() {
     int col = 0;
     int row = 0;
     for (const auto& o : manObjects) {
-        o->transform().setPosition({s * (static_cast<float>(col) - 3.5f), 0, c.z - s * static_cast<float>(row)});
-        if (col == 7) {
+        o->transform().setPosition({FinishRule::columnX(col, s), 0, c.z - s * static_cast<float>(row)});
+        if (col == FinishRule::Columns - 1) {
             col = 0;
             ++row;
         } else {

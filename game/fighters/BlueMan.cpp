@@ -11,6 +11,7 @@
 #include "game/fighters/ManController.h"
 #include "game/fighters/RedMan.h"
 #include "game/foundation/ConstVal.h"
+#include "game/foundation/Layers.h"
 #include "game/levels/LevelTimeline.h"
 
 namespace {
@@ -19,19 +20,19 @@ constexpr float kLandingHeight = 0.138f;
 
 void BlueMan::onTriggerEnter(bt::Collider& other) {
     const int layer = other.object().layer();
-    if (layer == 13 || layer == 17) return;
-    if (layer == 16) {
+    if (layer == Layers::IgnoredByBlue || layer == Layers::Door) return;
+    if (layer == Layers::Deadly) {
         Dead();
         return;
     }
-    if (layer == 14) {
+    if (layer == Layers::JumpPad) {
         if (!IsJump && !IsGone()) {
             IsJump = true;
             Jump();
         }
         return;
     }
-    if (layer == 10 || layer == 11) {
+    if (layer == Layers::RightWall || layer == Layers::LeftWall) {
         hitWall(other);
         return;
     }

@@ -11,9 +11,10 @@
 #include "game/crowds/GroupView.h"
 #include "game/devices/Vibrate.h"
 #include "game/effects/EffectLayer.h"
-#include "game/fighters/BlueMan.h"
 #include "game/fighters/Blood.h"
+#include "game/fighters/BlueMan.h"
 #include "game/fighters/ManController.h"
+#include "game/foundation/Layers.h"
 #include "game/foundation/Loader.h"
 #include "game/levels/LevelTimeline.h"
 #include "game/track/TouchPanel.h"
@@ -62,7 +63,7 @@ void BossMan::Dead() {
 }
 
 void BossMan::onTriggerEnter(bt::Collider& other) {
-    if (other.object().layer() == 19) return;
+    if (other.object().layer() == Layers::IgnoredByBoss) return;
     BlueMan* enemy = other.object().getComponent<BlueMan>();
     if (!enemy || enemy->IsGone() || IsGone()) return;
     GroupView* gv = crowdOf(other);

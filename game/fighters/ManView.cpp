@@ -18,14 +18,13 @@
 #include "game/devices/AudioManager.h"
 #include "game/fighters/ManController.h"
 #include "game/foundation/ConstVal.h"
+#include "game/foundation/Layers.h"
 #include "game/foundation/Loader.h"
 #include "game/track/TouchPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PanelsRes.h"
 
 namespace {
-
-constexpr int kBlueLayer = 9;
 
 bool isNaN(const bt::Vec3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
 
@@ -47,7 +46,7 @@ void ManView::AddController(std::shared_ptr<ManController> c) {
 void ManView::bind() {
     animator = object().getComponent<bt::Animator>();
     if (!animator) animator = object().getComponentInChildren<bt::Animator>(true);
-    if (object().layer() == kBlueLayer && PanelManager::Instance) {
+    if (object().layer() == Layers::BlueMan && PanelManager::Instance) {
         if (bt::SceneObject* touch = PanelManager::Instance->find(PanelsRes::TouchPanel))
             if (auto* panel = touch->getComponent<TouchPanel>()) HitWallEvent.add(panel, &TouchPanel::HitWall);
     }

@@ -26,7 +26,8 @@ public:
     float SkipZ = 5;          // 跳跃距离
     float SkipDur = 2;        // 跳跃时间 (s)
     float SkipY = 1;          // 跳跃高度
-    float ReQueueSpace = 0.7f; // 重新排列空格
+    static constexpr float DefaultReQueueSpace = 0.7f;
+    float ReQueueSpace = DefaultReQueueSpace; // 重新排列空格
     float FowardDistance = 10; // 相机前进距离
     float FowardTime = 5;      // 相机前进时间 (s)
     int MaxKillCount = 10;     // boss击杀最大数量

@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "game/crowds/GroupView.h"
 #include "game/levels/Level.h"
+#include "game/levels/LevelCurve.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/Sky.h"
 
@@ -19,6 +20,10 @@ void registerLevelTypes() {
         .field("Music", &Level::Music)
         .op("Win", &Level::Win)
         .op("Lose", &Level::Lose);
+    bt::registry()
+        .add<LevelCurve, bt::Behaviour>("LevelCurve")
+        .field("marginMin", &LevelCurve::marginMin)
+        .field("marginMax", &LevelCurve::marginMax);
     bt::registry()
         .add<LevelManager, bt::Behaviour>("LevelManager")
         .field("MaxLevel", &LevelManager::MaxLevel)

@@ -1,8 +1,6 @@
 #include "game/track/AddMan.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdint>
+#include <vector>
 
 #include "engine/scene/SceneObject.h"
 #include "game/crowds/GroupController.h"
@@ -10,27 +8,13 @@
 #include "game/fighters/ManView.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelTimeline.h"
+#include "game/track/GateRule.h"
 
-int AddMan::Wanted(int crowd) const {
-    if (addType == AddType::Add) return std::max(Count, 0);
-    if (addType != AddType::Multiple) return 0;
-    const std::int64_t wanted = static_cast<std::int64_t>(crowd) * (static_cast<std::int64_t>(Multiple) - 1);
-    return static_cast<int>(std::clamp<std::int64_t>(wanted, 0, INT_MAX));
-}
+int AddMan::Amount() const { return this->*GateRule::kind(addType).amount; }
 
-int AddMan::Removed(int crowd) const {
-    if (crowd <= 0) return 0;
-    if (addType == AddType::Subtract) return std::clamp(Count, 0, crowd);
-    if (addType == AddType::Divide && Multiple > 1) return crowd - std::max(1, crowd / Multiple);
-    return 0;
-}
+int AddMan::Wanted(int crowd) const { return GateRule::wanted(addType, Amount(), crowd); }
 
-int AddMan::CountAfter(int crowd, int slots) const {
-    crowd = std::max(crowd, 0);
-    if (addType == AddType::Subtract || addType == AddType::Divide) return crowd - Removed(crowd);
-    const std::int64_t grown = static_cast<std::int64_t>(crowd) + Wanted(crowd);
-    return static_cast<int>(std::max<std::int64_t>(crowd, std::min<std::int64_t>(grown, std::max(slots, crowd))));
-}
+int AddMan::Removed(int crowd) const { return GateRule::lost(addType, Amount(), crowd); }
 
 void AddMan::onTriggerEnter(bt::Collider& other) {
     if (isAdd) return;

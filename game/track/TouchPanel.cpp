@@ -1,16 +1,16 @@
 #include "game/track/TouchPanel.h"
 
 #include "engine/scene/Engine.h"
+#include "engine/ui/Canvas.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
+#include "game/foundation/Layers.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
+#include "game/track/SteeringStep.h"
 #include "game/ui/PanelsRes.h"
 
 namespace {
-
-constexpr int kRightWallLayer = 10;
-constexpr int kLeftWallLayer = 11;
 
 bool held(std::initializer_list<const char*> keys) {
     const bt::InputQueue& input = bt::Engine::current().input();
@@ -33,25 +33,25 @@ void TouchPanel::take(const PanelArgs& list) {
 }
 
 void TouchPanel::HitWall(int layer) {
-    if (layer == kLeftWallLayer) IsHitLeftWall = true;
-    else if (layer == kRightWallLayer) IsHitRightWall = true;
+    if (layer == Layers::LeftWall) IsHitLeftWall = true;
+    else if (layer == Layers::RightWall) IsHitRightWall = true;
 }
 
 void TouchPanel::Steer(float dx) {
     LevelManager* manager = LevelManager::Instance.get();
     const ::Level* level = manager ? manager->Level.get() : nullptr;
     if (IsStop || !level || !level->IsStart) return;
-    if (dx > 0) {
-        IsHitLeftWall = false;
-        if (IsHitRightWall) return;
-    }
-    if (dx < 0) {
-        IsHitRightWall = false;
-        if (IsHitLeftWall) return;
-    }
+    if (dx > 0) IsHitLeftWall = false;
+    if (dx < 0) IsHitRightWall = false;
+    if (SteeringStep::towardsTouchedWall(dx, IsHitLeftWall, IsHitRightWall)) return;
     GroupView* crowd = blue.get();
     if (!crowd || !crowd->controller || crowd->controller->Data.IsFight) return;
-    crowd->Move(bt::Vec3(dx * 0.01f, 0, 0));
+    crowd->Move(bt::Vec3(dx * SteeringStep::MetresPerPixel, 0, 0));
+}
+
+void TouchPanel::onPointerDrag(const bt::PointerEvent& e) {
+    const int screenWidth = bt::Engine::current().screenWidth();
+    Steer(e.delta.x * bt::kDesignCanvasWidth / static_cast<float>(screenWidth > 0 ? screenWidth : 1));
 }
 
 void TouchPanel::update() {

@@ -1,10 +1,12 @@
 #pragma once
 // The invisible full-screen panel over the level: horizontal drags move the blue crowd
-// sideways (0.01 m per pixel), side walls block drags towards them, and the finish freezes it.
+// sideways (0.01 m per pixel of the 720-wide design canvas, so a drag feels the same in every
+// window), side walls block drags towards them, and the finish freezes it.
 // Held keys (arrows, A/D, a game controller's d-pad or stick) steer through the same step as a
 // steady drag. It is also the canvas of the labels that follow 3D objects (count labels, the
 // boss's bar).
 #include "engine/core/Object.h"
+#include "game/track/SteeringStep.h"
 #include "game/ui/Panel.h"
 
 class GroupView;
@@ -16,18 +18,19 @@ public:
     bool IsHitLeftWall = false;
     bool IsHitRightWall = false;
 
-    // Screen pixels a held key steers per frame: about a finger's steady drag.
-    static constexpr float kKeyDragPixelsPerFrame = 8;
+    // Design-canvas pixels a held key steers per frame: about a finger's steady drag.
+    static constexpr float kKeyDragPixelsPerFrame = SteeringStep::KeyPixelsPerFrame;
 
     const PanelRes* Name() const override;
     void onOpen(const PanelArgs& list) override;
     void onReflesh(const PanelArgs& list) override;
     void HitWall(int layer);
-    // The steering step for a horizontal movement of dx pixels.
+    // The steering step for a horizontal movement of dx pixels of the design canvas.
     void Steer(float dx);
 
     bool handlesPointer() const override { return true; }
-    void onPointerDrag(const bt::PointerEvent& e) override { Steer(e.delta.x); }
+    // Screen pixels to design-canvas pixels, then the steering step.
+    void onPointerDrag(const bt::PointerEvent& e) override;
     void update() override;
 
 private:

@@ -6,6 +6,7 @@
 #include "game/crowds/GroupView.h"
 #include "game/devices/AudioManager.h"
 #include "game/fighters/BlueMan.h"
+#include "game/foundation/Layers.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelTimeline.h"
@@ -15,9 +16,6 @@
 #include "game/ui/PanelsRes.h"
 
 namespace {
-
-constexpr int kBlueLayer = 9;
-constexpr int kFinishBodyLayer = 15;
 
 void glide() {
     FollowCamera* camera = FollowCamera::Instance.get();
@@ -35,19 +33,19 @@ void QueueCamera::onTriggerEnter(bt::Collider& other) {
     const std::string& name = other.object().name();
     const int layer = other.object().layer();
     bt::log::info("-------------1" + name);
-    if (layer == kBlueLayer) {
+    if (layer == Layers::BlueMan) {
         bt::log::info("-------------2" + name);
         glide();
         return;
     }
     bt::log::info("-------------3" + name);
-    if (layer != kFinishBodyLayer) return;
+    if (layer != Layers::FinishBody) return;
     bt::log::info("-------------4" + name);
     glide();
 }
 
 void ReQueue::onTriggerEnter(bt::Collider& other) {
-    if (other.object().layer() != kFinishBodyLayer || isTrriger) return;
+    if (other.object().layer() != Layers::FinishBody || isTrriger) return;
     isTrriger = true;
     if (PanelManager::Instance)
         if (bt::SceneObject* root = PanelManager::Instance->find(PanelsRes::TouchPanel))
@@ -61,7 +59,7 @@ void ReQueue::onTriggerEnter(bt::Collider& other) {
 void EndBall::onTriggerEnter(bt::Collider& other) {
     if (IsTrriger) return;
     IsTrriger = true;
-    if (other.object().layer() != kBlueLayer) return;
+    if (other.object().layer() != Layers::BlueMan) return;
     transform().setEulerAngles({90, 0, 0});
     if (auto* man = other.object().getComponent<BlueMan>()) man->DeadEnd();
 }

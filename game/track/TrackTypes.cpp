@@ -5,13 +5,16 @@
 #include "game/track/AddMan.h"
 #include "game/track/Door.h"
 #include "game/track/FollowCamera.h"
+#include "game/track/GateRule.h"
 #include "game/track/TouchPanel.h"
 #include "game/track/TrackMarkers.h"
 #include "game/track/TrackTriggers.h"
 
 void registerTrackTypes() {
     bt::Registry& r = bt::registry();
-    r.addEnum<AddMan::AddType>({{"Add", 0}, {"Multiple", 1}, {"Subtract", 2}, {"Divide", 3}});
+    std::vector<std::pair<std::string, int>> gateKinds;
+    for (const GateKind& k : GateRule::kinds()) gateKinds.emplace_back(k.name, static_cast<int>(k.type));
+    r.addEnum<AddMan::AddType>(std::move(gateKinds));
     r.add<AddMan, bt::Behaviour>("AddMan")
         .field("addType", &AddMan::addType)
         .field("Count", &AddMan::Count)

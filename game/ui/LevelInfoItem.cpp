@@ -7,3 +7,7 @@ void LevelInfoItem::Init(int level, bool isCur) {
     if (CurSp) CurSp->setActive(isCur);
     if (NoneSp) NoneSp->setActive(!isCur);
 }
+
+void LevelInfoItem::MarkDone(bool done) {
+    if (DoneSp) DoneSp->setActive(done);
+}

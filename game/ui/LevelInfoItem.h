@@ -1,5 +1,6 @@
 #pragma once
-// One cell of the level progress strip: its number and which of its two markers shows.
+// One cell of the level progress strip: its number and which of its two markers shows, and
+// over the not-current marker a third one for a level already won.
 #include "engine/core/Object.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/SceneObject.h"
@@ -9,7 +10,10 @@ class LevelInfoItem : public bt::Behaviour {
 public:
     bt::Ref<bt::SceneObject> CurSp;  // shown on the current level's cell
     bt::Ref<bt::SceneObject> NoneSp; // shown on every other cell
+    bt::Ref<bt::SceneObject> DoneSp; // over NoneSp on the cells of levels won (may be absent)
     bt::Ref<bt::Text> Level;
 
     void Init(int level, bool isCur);
+    // Shows DoneSp exactly when `done`.
+    void MarkDone(bool done);
 };

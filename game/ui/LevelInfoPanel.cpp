@@ -27,6 +27,8 @@ void LevelInfoPanel::init() {
     const int r = storage::SimpleStorage::loadInt(StorageKey::realLevel);
     const int c = r % interval;
     for (std::size_t i = 0; i < levelItems.size(); ++i)
-        if (LevelInfoItem* item = levelItems[i].get())
+        if (LevelInfoItem* item = levelItems[i].get()) {
             item->Init(r - c + 1 + static_cast<int>(i), static_cast<int>(i) == c);
+            item->MarkDone(static_cast<int>(i) < c); // the cells before the current one were won
+        }
 }

@@ -35,6 +35,7 @@ void registerPanelTypes() {
     r.add<LevelInfoItem, bt::Behaviour>("LevelInfoItem")
         .field("CurSp", &LevelInfoItem::CurSp)
         .field("NoneSp", &LevelInfoItem::NoneSp)
+        .field("DoneSp", &LevelInfoItem::DoneSp)
         .field("Level", &LevelInfoItem::Level);
     r.add<LevelInfoPanel, Panel>("LevelInfoPanel")
         .field("interval", &LevelInfoPanel::interval)

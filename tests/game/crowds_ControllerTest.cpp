@@ -10,6 +10,7 @@
 #include "game/fighters/ManController.h"
 #include "game/fighters/ManView.h"
 #include "game/track/AddMan.h"
+#include "game/track/GateRule.h"
 #include "tests/game/levels_RunFixture.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(Crowd, EveryGateKindGivesTheCountOfItsRule) {
         gate.addType = c.type;
         gate.Count = c.count;
         gate.Multiple = c.multiple;
-        EXPECT_EQ(gate.CountAfter(c.crowd, c.slots), c.after)
+        EXPECT_EQ(GateRule::countThrough(c.type, gate.Amount(), c.crowd, c.slots), c.after)
             << static_cast<int>(c.type) << " " << c.count << "/" << c.multiple << " on " << c.crowd;
         const bool shrinks = c.type == T::Subtract || c.type == T::Divide;
         EXPECT_EQ(gate.Removed(c.crowd), shrinks ? c.crowd - c.after : 0);

@@ -62,6 +62,30 @@ TEST_F(Steering, DragsMoveTheCrowdAHundredthOfAMetrePerPixelWithinTheWallFlags) 
     EXPECT_TRUE(touch().IsHitLeftWall);
 }
 
+// A drag across a quarter of the screen moves the crowd by the same 1.8 m (180 pixels of the
+// 720-wide design canvas) whatever the size of the game's column.
+TEST_F(Steering, PointerDragsAreMeasuredInPixelsOfTheDesignCanvas) {
+    level().IsStart = true;
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{405, 720}, std::pair{1080, 1920}, std::pair{540, 960}}) {
+        engine->setScreenSize(width, height);
+        frames(1);
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        const float before = x();
+        auto pointer = [&](bt::InputEvent::Type type, float px) {
+            bt::InputEvent e;
+            e.type = type;
+            e.position = {px, h * 0.3f};
+            engine->input().push(e);
+            frames(1);
+        };
+        pointer(bt::InputEvent::Type::Down, w * 0.25f);
+        for (int i = 1; i <= 5; ++i) pointer(bt::InputEvent::Type::Move, w * (0.25f + 0.05f * static_cast<float>(i)));
+        pointer(bt::InputEvent::Type::Up, w * 0.5f);
+        EXPECT_NEAR(x() - before, 1.8f, 0.01f) << width << " x " << height;
+        touch().Steer(-180); // back, for the next size
+    }
+}
+
 TEST_F(Steering, HeldKeysSteerThroughTheSameStep) {
     level().IsStart = true;
     const float before = x();

@@ -22,13 +22,15 @@ protected:
     LevelInfoPanel* open(const PanelRes& res = PanelsRes::LevelInfoPanel) {
         return static_cast<LevelInfoPanel*>(PanelManager::Open(res, {}));
     }
-    // Each cell as its number, with a star on the current one: "1* 2 3 4 5".
+    // Each cell as its number, with a star on the current one and a plus on those won: "1+ 2* 3 4 5".
     static std::string strip(const LevelInfoPanel& panel) {
         std::string out;
         for (const auto& item : panel.items()) {
             const bool cur = item->CurSp->activeSelf();
             EXPECT_NE(cur, item->NoneSp->activeSelf()) << "exactly one marker per cell";
-            out += (out.empty() ? "" : " ") + item->Level->text + (cur ? "*" : "");
+            const bool done = item->DoneSp && item->DoneSp->activeSelf();
+            EXPECT_FALSE(done && cur) << "the current level is not won yet";
+            out += (out.empty() ? "" : " ") + item->Level->text + (cur ? "*" : "") + (done ? "+" : "");
         }
         return out;
     }
@@ -36,7 +38,7 @@ protected:
 
 TEST_F(LevelInfoPanelTest, CellsShowTheBlockOfTheNextLevel) {
     const std::pair<int, const char*> cases[] = {
-        {0, "1* 2 3 4 5"}, {1, "1 2* 3 4 5"}, {4, "1 2 3 4 5*"}, {5, "6* 7 8 9 10"}, {7, "6 7 8* 9 10"}, {12, "11 12 13* 14 15"},
+        {0, "1* 2 3 4 5"}, {1, "1+ 2* 3 4 5"}, {4, "1+ 2+ 3+ 4+ 5*"}, {5, "6* 7 8 9 10"}, {7, "6+ 7+ 8* 9 10"}, {12, "11+ 12+ 13* 14 15"}, {3, "1+ 2+ 3+ 4* 5"},
     };
     LevelInfoPanel* panel = open();
     for (const auto& [realLevel, expected] : cases) {
@@ -68,7 +70,7 @@ TEST_F(LevelInfoPanelTest, CellsAreMadeOnceUnderTheLayoutAndLaidOutInARow) {
 
 TEST_F(LevelInfoPanelTest, OtherBlockSizesAndNoCellsAtAll) {
     SimpleStorage::save(StorageKey::realLevel, 4);
-    EXPECT_EQ(strip(*open(stripOfThree)), "4 5* 6");
+    EXPECT_EQ(strip(*open(stripOfThree)), "4+ 5* 6");
     LevelInfoPanel* empty = open(emptyStrip);
     EXPECT_TRUE(empty->items().empty());
     open(emptyStrip); // numbering nothing is fine

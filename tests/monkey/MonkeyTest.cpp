@@ -145,6 +145,11 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> args = {fs::absolute(o.game).string()};
     if (!o.window) args.emplace_back("--headless");
+    // In a window the host's advert stand-ins are what the clicks are for.
+    if (o.window) {
+        args.emplace_back("--ads");
+        args.emplace_back("placeholder");
+    }
     for (const std::string& a : {std::string("--frames"), std::to_string(o.frames), std::string("--seed"),
                                  std::to_string(o.seed), std::string("--data-dir"), (work / "data").string(),
                                  std::string("--input"), (work / "monkey.jsonl").string(), std::string("--report"),

@@ -76,6 +76,56 @@ TEST_F(WindowInputTest, OnePointerAtATime) {
     EXPECT_FALSE(input.cancel());
 }
 
+// In a window of another shape the game is the centred 9:16 column: pointer positions are
+// points of the column, bars fall outside it.
+TEST(WindowInputColumn, PointsAreMappedIntoTheColumnOfAnyWindow) {
+    struct Case {
+        int windowW, windowH, drawableW, drawableH; // the window and its pixels
+        float x, y;                                 // the press, in window coordinates (y down)
+        Vec2 expected;                              // in column pixels, from its bottom-left
+    };
+    const Case cases[] = {
+        {1280, 720, 1280, 720, 640, 360, {203, 360}},      // landscape: a 405 x 720 column from x 437
+        {1280, 720, 1280, 720, 438, 719, {1, 1}},          // near its lower-left corner
+        {1280, 720, 1280, 720, 100, 360, {-337, 360}},     // in the left bar: outside the column
+        {1280, 720, 2560, 1440, 640, 0, {405, 1440}},      // the same on a display of two pixels per point
+        {540, 1200, 540, 1200, 270, 600, {270, 480}},      // a tall phone: a 540 x 960 column, bars above and below
+        {540, 1200, 540, 1200, 0, 1080, {0, 0}},           // the column's bottom edge, 120 above the window's
+        {540, 960, 1080, 1920, 100, 900, {200, 120}},      // 9:16 already: the whole window
+    };
+    for (const Case& c : cases) {
+        WindowInput input;
+        input.setSizes(c.windowW, c.windowH, c.drawableW, c.drawableH);
+        auto down = input.translate(mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), static_cast<int>(c.y)));
+        ASSERT_TRUE(down);
+        EXPECT_EQ(down->position, c.expected) << c.windowW << "x" << c.windowH << " at " << c.x << "," << c.y;
+        // A touch at the same place lands on the same column point.
+        WindowInput touch;
+        touch.setSizes(c.windowW, c.windowH, c.drawableW, c.drawableH);
+        auto finger = touch.translate(bt::finger(SDL_FINGERDOWN, 1, c.x / static_cast<float>(c.windowW), c.y / static_cast<float>(c.windowH)));
+        ASSERT_TRUE(finger);
+        EXPECT_NEAR(finger->position.x, c.expected.x, 0.01f);
+        EXPECT_NEAR(finger->position.y, c.expected.y, 0.01f);
+    }
+}
+
+TEST(PlayColumn, IsTheLargestCentred9By16RectangleThatFits) {
+    struct Case {
+        int w, h, x, y, cw, ch;
+    };
+    const Case cases[] = {
+        {720, 1280, 0, 0, 720, 1280}, {1280, 720, 437, 0, 405, 720}, {1920, 1080, 656, 0, 608, 1080},
+        {1080, 2400, 0, 240, 1080, 1920}, {1, 1, 0, 0, 1, 1}, {0, -5, 0, 0, 1, 1}, {3841, 2160, 1313, 0, 1215, 2160},
+    };
+    for (const Case& c : cases) {
+        const PlayColumn col(c.w, c.h);
+        EXPECT_EQ(col.x, c.x) << c.w << "x" << c.h;
+        EXPECT_EQ(col.y, c.y) << c.w << "x" << c.h;
+        EXPECT_EQ(col.width, c.cw) << c.w << "x" << c.h;
+        EXPECT_EQ(col.height, c.ch) << c.w << "x" << c.h;
+    }
+}
+
 TEST_F(WindowInputTest, KeysKeepTheirNamesAndIgnoreRepeats) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
