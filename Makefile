@@ -38,9 +38,12 @@ bench: build
 bench-count: build
 	scripts/bench-count build/default/bench/bluetide_bench
 
-# 1000 stored-settings writers killed with SIGKILL at random moments (make test runs 30).
+# 1000 stored-settings writers killed with SIGKILL at random moments (make test runs 30), then
+# the game killed 1000 times between a win and the next level (make test runs 10).
 crash-test: build
 	build/default/tests/settings_crash_test --trials 1000 --writer build/default/tests/settings_crash_writer
+	build/default/tests/win_panel_crash_test --trials 1000 --game build/default/bluetide \
+	  --resources tests/fixtures/app/outcome-at-once
 # libFuzzer targets under the address and undefined-behaviour sanitizers, in build/fuzz (not part
 # of make test). Each target runs FUZZ_SECONDS (default 60), at most FUZZ_JOBS (default 4) at once.
 FUZZ_SECONDS ?= 60

@@ -13,10 +13,9 @@
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelTimeline.h"
-#include "game/ui/FailPanel.h"
-#include "game/ui/GamePanel.h"
-#include "game/ui/GoldRanPanel.h"
 #include "game/track/TouchPanel.h"
+#include "game/ui/PanelManager.h"
+#include "game/ui/PanelsRes.h"
 
 namespace app {
 
@@ -29,10 +28,16 @@ constexpr float kSteerDeadband = SteeringPlanner::kSteerPerFrame / 2;
 // The desktop host's full-screen advert, shown in the window after a result.
 constexpr const char* kInterstitialClose = "HostOverlay/FullInterstitial/Close";
 
-template <class PanelType>
-std::string panelPath(bt::Scene& scene, const char* child) {
-    const PanelType* panel = scene.findComponent<PanelType>(true);
-    return panel ? panel->object().path() + "/" + child : std::string();
+// The path of `child` of the panel opened under `res`; empty while it was never opened.
+std::string panelPath(const PanelRes& res, const char* child) {
+    const bt::SceneObject* root = PanelManager::Instance ? PanelManager::Instance->find(res) : nullptr;
+    return root ? root->path() + "/" + child : std::string();
+}
+
+// The touch panel while it is shown.
+const TouchPanel* shownTouchPanel() {
+    const bt::SceneObject* root = PanelManager::Instance ? PanelManager::Instance->find(PanelsRes::TouchPanel) : nullptr;
+    return root && root->activeInHierarchy() ? root->getComponent<TouchPanel>() : nullptr;
 }
 
 int storedGold() { return storage::SimpleStorage::loadInt(StorageKey::gold); }
@@ -158,7 +163,7 @@ void Autoplay::step(bt::FramePhase) {
     if (!level->IsOver) {
         if (!level->IsStart) {
             holdKey("");
-            click(panelPath<GamePanel>(engine_.scene(), "Start"));
+            click(panelPath(PanelsRes::GamePanel, "Start"));
         } else {
             steer(*level);
         }
@@ -176,18 +181,37 @@ void Autoplay::step(bt::FramePhase) {
     handlePanels();
 }
 
+std::string Autoplay::unfinished(const AutoplayLevel& record) const {
+    return outcomeSeen_ ? "its result (" + record.outcome + ") has not led to the next level" : "it has not ended";
+}
+
 bool Autoplay::stuck(const AutoplayLevel& record) {
     const double seconds = engine_.clock().time() - builtTime_;
     if (options_.stuckSeconds <= 0 || seconds < options_.stuckSeconds) return false;
-    const std::string what = outcomeSeen_ ? "its result (" + record.outcome + ") has not led to the next level"
-                                          : "it has not ended";
-    bt::log::error("autoplay: level " + std::to_string(played_) + " (" + record.templatePath + ") is stuck: " + what +
-                   " " + std::to_string(static_cast<int>(seconds)) + " s after it was built; the run stops");
+    stop("level " + std::to_string(played_) + " (" + record.templatePath + ") is stuck: " + unfinished(record) + " " +
+         std::to_string(static_cast<int>(seconds)) + " s after it was built");
+    return true;
+}
+
+void Autoplay::stop(const std::string& why) {
+    bt::log::error("autoplay: " + why + "; the run stops");
     finishRecord();
     holdKey("");
     engine_.requestQuit();
     running_ = false;
-    return true;
+}
+
+void Autoplay::frameLimitReached(std::int64_t limit) {
+    if (!running_ || options_.levels <= 0) return;
+    std::string where = "before the first level was built";
+    if (!levels_.empty()) {
+        const AutoplayLevel& record = levels_.back();
+        where = "while level " + std::to_string(played_) + " (" + record.templatePath + ") was under way: " +
+                unfinished(record) + " " + std::to_string(static_cast<int>(engine_.clock().time() - builtTime_)) +
+                " s after it was built";
+    }
+    stop("the run's frame limit (" + std::to_string(limit) + " frames) came before the bot had played its " +
+         std::to_string(options_.levels) + " level(s), " + where);
 }
 
 void Autoplay::steer(Level& level) {
@@ -206,12 +230,14 @@ void Autoplay::steer(Level& level) {
     const std::optional<float> target = planner_.target(level);
     if (!target) {
         holdKey("");
+        if (!planner_.fault().empty()) stop("level " + std::to_string(played_) + " (" + levels_.back().templatePath +
+                                            ") cannot be steered: " + planner_.fault());
         return;
     }
     const float dx = *target - planner_.crowdX();
     // A wall the crowd touched blocks steering towards it until one move the other way, which
     // a player learns to give; the flag may stay from an earlier level.
-    const TouchPanel* touch = engine_.scene().findComponent<TouchPanel>();
+    const TouchPanel* touch = shownTouchPanel();
     const bool blocked = touch && SteeringStep::towardsTouchedWall(dx, touch->IsHitLeftWall, touch->IsHitRightWall);
     if (dx > kSteerDeadband) holdKey(blocked ? "Left" : "Right");
     else if (dx < -kSteerDeadband) holdKey(blocked ? "Right" : "Left");
@@ -219,10 +245,9 @@ void Autoplay::steer(Level& level) {
 }
 
 void Autoplay::handlePanels() {
-    bt::Scene& scene = engine_.scene();
-    const std::string retry = panelPath<FailPanel>(scene, "Box/Retry");
-    const std::string video = panelPath<GoldRanPanel>(scene, "Box/Video");
-    const std::string noThanks = panelPath<GoldRanPanel>(scene, "Box/NoThanks");
+    const std::string retry = panelPath(PanelsRes::FailPanel, "Box/Retry");
+    const std::string video = panelPath(PanelsRes::GoldRanPanel, "Box/Video");
+    const std::string noThanks = panelPath(PanelsRes::GoldRanPanel, "Box/NoThanks");
     const bool winPanel = shown(noThanks);
     const bool losePanel = shown(retry);
     if (!winPanel && !losePanel) {

@@ -64,11 +64,17 @@ public:
     void step(bt::FramePhase phase) override;
 
     bt::Data report() const;
+    // The run ends at its frame limit: when the bot has levels left to play, that is a level that
+    // never ended (or never led to the next) before the limit, and one error says so.
+    void frameLimitReached(std::int64_t limit);
 
 private:
     void onLevel(Level* level);
     void finishRecord();
     bool stuck(const AutoplayLevel& record);
+    std::string unfinished(const AutoplayLevel& record) const;
+    // Logs why the bot gives up, then ends the run.
+    void stop(const std::string& why);
     void steer(Level& level);
     void holdKey(const char* key);
     void pushKey(const std::string& key, bool down);

@@ -77,4 +77,10 @@ std::int64_t headlessFrameLimit(const Options& options) {
     return 0;
 }
 
+void endHeadlessBotRun(bt::Engine& engine, const Options& options, std::int64_t ran) {
+    if (options.frames || !options.autoplay || *options.autoplay <= 0) return;
+    const std::int64_t limit = headlessFrameLimit(options);
+    if (ran >= limit) engine.service<Autoplay>().frameLimitReached(limit);
+}
+
 } // namespace app

@@ -18,6 +18,13 @@ std::string lineTitle(AutoplayLine line) {
     return "the bot";
 }
 
+// 0.5, 300: as the option was given.
+std::string decimal(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
 std::string number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -91,14 +98,19 @@ RunResult readRun(const CheckRun& run) {
     return r;
 }
 
-LevelVerdict judgeLevel(int level, const std::vector<const CheckRun*>& runs, int maxLevel) {
+LevelVerdict judgeLevel(int level, const std::vector<const CheckRun*>& runs, int maxLevel, double runLimitSeconds) {
     LevelVerdict v;
     v.level = level;
     const std::string who = "level " + std::to_string(level) + ": ";
     for (const CheckRun* run : runs) {
         RunResult r = readRun(*run);
         const std::string lineName = lineTitle(run->line);
-        if (!r.ran || run->exitCode != 0) {
+        if (!run->startError.empty()) {
+            v.failures.push_back(who + lineName + "'s run could not be started: " + run->startError);
+        } else if (run->timedOut) {
+            v.failures.push_back(who + lineName + "'s run was stopped after " + decimal(runLimitSeconds) +
+                                 " s of wall-clock time, the limit of one run (see " + run->log.string() + ")");
+        } else if (!r.ran || run->exitCode != 0) {
             v.failures.push_back(who + lineName + "'s run failed (exit code " + std::to_string(run->exitCode) + ", see " +
                                  run->log.string() + ")");
         } else if (run->line == AutoplayLine::Bot) {

@@ -41,8 +41,9 @@ struct LevelVerdict {
     std::vector<std::string> failures; // each "level N: what failed"
 };
 
-// The verdict of one level from its runs; `maxLevel` as the checker read it from the main scene.
-LevelVerdict judgeLevel(int level, const std::vector<const CheckRun*>& runs, int maxLevel);
+// The verdict of one level from its runs; `maxLevel` as the checker read it from the main scene,
+// `runLimitSeconds` the wall-clock limit the runs had.
+LevelVerdict judgeLevel(int level, const std::vector<const CheckRun*>& runs, int maxLevel, double runLimitSeconds);
 // Game seconds of `frames`, as the table writes them ("38.3 s").
 std::string seconds(std::int64_t frames);
 

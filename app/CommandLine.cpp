@@ -92,6 +92,9 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
                                 ->check(CLI::PositiveNumber);
     cli.add_flag("--check-levels", o.checkLevels, "Play every level headless with the bot and careless lines, check them, print a table");
     cli.add_option("--jobs", o.jobs, "Levels --check-levels runs at once (default: one per core)")->check(CLI::PositiveNumber);
+    cli.add_option("--run-limit", o.runLimitSeconds,
+                   "Wall-clock seconds one run of --check-levels may take before it is stopped (default 300)")
+        ->check(CLI::Range(0.1, 86400.0));
     cli.add_flag("--print-rules", o.printRules, "Write the rules the game shares with its tools (layers, gates, steering, finish) as JSON");
     cli.add_flag("--gate-counts", o.gateCounts,
                  "Read JSON lines {\"addType\", \"amount\", \"crowd\", \"slots\"} and write the crowd's count through each gate");

@@ -39,6 +39,7 @@ struct Options {
     std::optional<int> autoplay;   // --autoplay [N]: levels the bot plays; 0 = no limit
     bool checkLevels = false;      // --check-levels: prove every level, then exit
     int jobs = 0;                  // --jobs N: the checker's parallel runs; 0 = one per core
+    double runLimitSeconds = 300;  // --run-limit S: wall-clock seconds one of its runs may take
     int checkLevel = 0;            // --check-run LEVEL:LINE, the checker's own child runs
     std::string checkLine;
 

@@ -154,6 +154,7 @@ int runGame(const Options& options) {
         exitCode = bt::runWindowed(engine, wo);
     }
     const std::int64_t ran = engine.clock().frameCount() - startFrame;
+    if (options.headless) endHeadlessBotRun(engine, options, ran);
     // A headless run is a test or a tool: errors in it must not pass for success.
     if (options.headless && exitCode == 0 && bt::log::count(bt::log::Level::Error) > 0) exitCode = 1;
     if (const auto& refusal = engine.input().refusal()) {
@@ -166,13 +167,16 @@ int runGame(const Options& options) {
         std::cerr << "bluetide: --record: cannot write " << options.recordFile << "\n";
         if (exitCode == 0) exitCode = 1;
     }
-    auto writeOut = [&](const char* option, const std::string& file, const bt::Data& data) {
-        if (file.empty() || writeJsonFile(file, data)) return;
-        std::cerr << "bluetide: " << option << ": cannot write " << file << "\n";
+    // Built only when asked: a report reads every stored setting, a dump every object.
+    auto writeOut = [&](const char* option, const std::string& file, auto build) {
+        if (file.empty()) return;
+        std::string error;
+        if (writeJsonFile(file, build(), error)) return;
+        std::cerr << "bluetide: " << option << ": " << error << "\n";
         if (exitCode == 0) exitCode = 1;
     };
-    writeOut("--report", options.reportFile, buildReport(engine, ran));
-    writeOut("--dump", options.dumpFile, buildSceneDump(engine));
+    writeOut("--report", options.reportFile, [&] { return buildReport(engine, ran); });
+    writeOut("--dump", options.dumpFile, [&] { return buildSceneDump(engine); });
     return exitCode;
 }
 

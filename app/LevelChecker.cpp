@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -123,6 +124,7 @@ int runLevelChecker(const Options& options) {
         std::cerr << "bluetide: --check-levels: cannot find this executable: " << ec.message() << "\n";
         return 1;
     }
+    const CheckerSignals signals;
     std::string pattern = (fs::temp_directory_path() / "bluetide-check-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::cerr << "bluetide: --check-levels: cannot make a temporary folder\n";
@@ -133,22 +135,29 @@ int runLevelChecker(const Options& options) {
     std::vector<CheckRun> runs = planCheckRuns(maxLevel);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t jobs = std::min(options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores, runs.size());
-    runCheckRuns(runs, exe, options, dir, jobs);
+    runCheckRuns(runs, exe, options, dir, jobs, std::chrono::duration<double>(options.runLimitSeconds));
+    if (const int signal = CheckerSignals::caught()) {
+        fs::remove_all(dir, ec);
+        std::cerr << "bluetide: --check-levels: stopped by signal " << signal << " (" << strsignal(signal)
+                  << "); its runs were ended and their folder removed\n";
+        return 128 + signal;
+    }
 
     std::vector<LevelVerdict> verdicts;
     for (int level = 1; level <= maxLevel; ++level) {
         std::vector<const CheckRun*> mine;
         for (const CheckRun& run : runs)
             if (run.level == level) mine.push_back(&run);
-        verdicts.push_back(judgeLevel(level, mine, maxLevel));
+        verdicts.push_back(judgeLevel(level, mine, maxLevel, options.runLimitSeconds));
     }
     printTable(verdicts);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf("%zu runs of %d levels in %.1f s (%zu at once)\n", runs.size(), maxLevel, took, jobs);
     std::fflush(stdout);
     int exitCode = 0;
-    if (!options.reportFile.empty() && !writeJsonFile(options.reportFile, reportOf(verdicts, took, jobs))) {
-        std::cerr << "bluetide: --report: cannot write " << options.reportFile << "\n";
+    std::string writeError;
+    if (!options.reportFile.empty() && !writeJsonFile(options.reportFile, reportOf(verdicts, took, jobs), writeError)) {
+        std::cerr << "bluetide: --report: " << writeError << "\n";
         exitCode = 1;
     }
     std::vector<std::string> failures;

@@ -67,8 +67,8 @@ void LevelCurveProbe::step(bt::FramePhase) {
     watchPairs(slots);
     peak_ = std::max(peak_, count);
     if (!finishCrowd_ && level->IsStart && PanelManager::Instance)
-        if (const TouchPanel* touch = PanelManager::GetPanel<TouchPanel>(PanelsRes::TouchPanel); touch && touch->IsStop)
-            finishCrowd_ = count;
+        if (const bt::SceneObject* root = PanelManager::Instance->find(PanelsRes::TouchPanel))
+            if (const TouchPanel* touch = root->getComponent<TouchPanel>(); touch && touch->IsStop) finishCrowd_ = count;
     if (const GroupView* boss = level->Boss.get(); boss && boss->controller && !bossCrowd_) {
         if (boss->controller->Data.IsFight) bossCrowd_ = lastCount_;
         else bossHP_ = std::max(bossHP_, boss->HP * boss->controller->Data.count);

@@ -1,24 +1,24 @@
 #include "app/RunReport.h"
 
+#include <filesystem>
 #include <fstream>
-#include <variant>
 
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "engine/storage/DurableFile.h"
 #include "engine/storage/Settings.h"
+#include "engine/storage/SettingsData.h"
 
 namespace app {
 
+namespace fs = std::filesystem;
 using bt::Data;
 
 Data buildReport(bt::Engine& engine, std::int64_t frames) {
     Data r = Data::object();
     r["frames"] = frames;
     r["seed"] = static_cast<std::int64_t>(engine.options().seed);
-    Data stored = Data::object();
-    for (const auto& [key, value] : bt::settings().entries())
-        stored[key] = std::visit([](const auto& v) { return Data(v); }, value);
-    r["stored"] = stored;
+    r["stored"] = bt::settingsData(bt::settings().entries());
     Data counts = Data::object();
     counts["info"] = bt::log::count(bt::log::Level::Info);
     counts["warning"] = bt::log::count(bt::log::Level::Warning);
@@ -62,15 +62,22 @@ Data buildSceneDump(bt::Engine& engine) {
     return dump;
 }
 
-bool writeJsonFile(const std::string& file, const Data& data) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << data.dump(2) << "\n";
-    out.close();
-    if (!out) {
-        bt::log::error("cannot write " + file);
-        return false;
+bool writeJsonFile(const std::string& file, const Data& data, std::string& error) {
+    const std::string text = data.dump(2) + "\n";
+    std::error_code ec;
+    // A pipe or a device is written as it is; a file is replaced whole or not at all, so a full
+    // disk never leaves half a report behind.
+    if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
+        std::ofstream out(file, std::ios::binary);
+        out << text;
+        out.close();
+        if (out) return true;
+        error = "cannot write " + file;
+    } else if (bt::writeFileDurably(file, text, error)) {
+        return true;
     }
-    return true;
+    bt::log::error(error);
+    return false;
 }
 
 } // namespace app

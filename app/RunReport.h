@@ -14,7 +14,8 @@ bt::Data buildReport(bt::Engine& engine, std::int64_t frames);
 // Every object with its path, name, layer, active flags, world position, components and what
 // they describe of themselves (label text, fill amount, wired buttons...).
 bt::Data buildSceneDump(bt::Engine& engine);
-// Writes JSON text; false (with an error in the log) when the file cannot be written.
-bool writeJsonFile(const std::string& file, const bt::Data& data);
+// Writes JSON text to a temporary file beside `file`, then renames it over `file`; false (with
+// `error` set and logged, `file` as it was, no temporary left) when that fails.
+bool writeJsonFile(const std::string& file, const bt::Data& data, std::string& error);
 
 } // namespace app

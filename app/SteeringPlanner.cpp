@@ -50,6 +50,7 @@ TrackRect shiftWithin(const TrackRect& r, float dx, float dz, const TrackRect& r
 void SteeringPlanner::reset() {
     hazards_.clear();
     crowd_ = Crowd{};
+    parts_ = Parts{};
 }
 
 bool SteeringPlanner::readCrowd(const Level& level) {
@@ -60,6 +61,12 @@ bool SteeringPlanner::readCrowd(const Level& level) {
     for (const auto& ref : blue->manObjects)
         if (const bt::SceneObject* o = ref.get(); o && o->activeInHierarchy()) at.push_back(o->transform().position());
     if (at.empty()) return false;
+    for (const bt::Vec3& p : at)
+        if (!std::isfinite(p.x) || !std::isfinite(p.z)) {
+            fault_ = "a blue fighter of " + blue->object().path() + " stands at no number (" + std::to_string(p.x) + ", " +
+                     std::to_string(p.z) + "): is the level's Player or the crowd scaled to 0?";
+            return false;
+        }
     float sx = 0, sz = 0;
     float minX = at[0].x, maxX = at[0].x, minZ = at[0].z, maxZ = at[0].z;
     for (const bt::Vec3& p : at) {
@@ -88,19 +95,40 @@ bool SteeringPlanner::readCrowd(const Level& level) {
     return true;
 }
 
+void SteeringPlanner::findParts(const Level& level) {
+    parts_ = Parts{};
+    parts_.level = bt::Ref<Level>(const_cast<Level*>(&level));
+    const bt::SceneObject& root = level.object();
+    for (bt::Collider* c : root.getComponentsInChildren<bt::Collider>(true))
+        if (!Layers::isFighter(c->object().layer())) parts_.colliders.emplace_back(c);
+    for (AddMan* g : root.getComponentsInChildren<AddMan>(true))
+        parts_.gates.emplace_back(g, g->object().getComponent<bt::Collider>());
+    if (const bt::SceneObject* reds = level.Reds.get())
+        for (GroupView* red : reds->getComponentsInChildren<GroupView>(true)) parts_.reds.emplace_back(red);
+    for (EndBall* b : root.getComponentsInChildren<EndBall>(true)) parts_.balls.emplace_back(b);
+    for (ReQueue* q : root.getComponentsInChildren<ReQueue>(true)) parts_.reQueues.emplace_back(q);
+}
+
 void SteeringPlanner::readTrack(const Level& level) {
+    if (parts_.level.get() != &level) findParts(level);
     if (const ConstVal* cv = ConstVal::Instance.get()) {
         if (cv->Speed().z > 0) speed_ = cv->Speed().z;
         if (cv->SkipZ > 0) jumpLength_ = cv->SkipZ;
     }
-    const bt::SceneObject& root = level.object();
+    readObstacles();
+    readGates();
+    readEnemies(level);
+    readFinish();
+}
 
-    // Obstacles, pads and walls, by layer.
+// Obstacles, pads and walls, by layer.
+void SteeringPlanner::readObstacles() {
     pads_.clear();
     float left = -std::numeric_limits<float>::infinity(), right = std::numeric_limits<float>::infinity();
     std::map<std::uint64_t, Hazard> seen;
-    for (const bt::Collider* c : root.getComponentsInChildren<bt::Collider>(false)) {
-        if (!c->enabled()) continue;
+    for (const bt::Ref<bt::Collider>& ref : parts_.colliders) {
+        const bt::Collider* c = ref.get();
+        if (!c || !c->object().activeInHierarchy() || !c->enabled()) continue;
         const int layer = c->object().layer();
         if (Layers::isFighter(layer)) continue;
         const TrackRect r = rectOf(*c);
@@ -128,12 +156,20 @@ void SteeringPlanner::readTrack(const Level& level) {
     hazards_ = std::move(seen);
     wallLeft_ = std::isfinite(left) ? left : -4.5f;
     wallRight_ = std::isfinite(right) ? right : 4.5f;
+}
 
-    // Armed gates, grouped with the twins they spend, valued in the order the crowd meets them.
+// Armed gates, grouped with the twins they spend, valued in the order the crowd meets them.
+void SteeringPlanner::readGates() {
     gates_.clear();
     std::vector<const AddMan*> armed;
-    for (const AddMan* g : root.getComponentsInChildren<AddMan>(false))
-        if (!g->isAdd && g->object().getComponent<bt::Collider>()) armed.push_back(g);
+    std::vector<const bt::Collider*> colliders;
+    for (const auto& [gateRef, colliderRef] : parts_.gates) {
+        const AddMan* g = gateRef.get();
+        if (g && g->object().activeInHierarchy() && !g->isAdd && colliderRef) {
+            armed.push_back(g);
+            colliders.push_back(colliderRef.get());
+        }
+    }
     std::vector<int> group(armed.size());
     for (std::size_t i = 0; i < armed.size(); ++i) group[i] = static_cast<int>(i);
     auto root_of = [&](int i) {
@@ -154,7 +190,7 @@ void SteeringPlanner::readTrack(const Level& level) {
     std::vector<GroupOrder> order;
     for (const auto& [r, list] : members) {
         float z = std::numeric_limits<float>::infinity();
-        for (std::size_t i : list) z = std::min(z, rectOf(*armed[i]->object().getComponent<bt::Collider>()).z0);
+        for (std::size_t i : list) z = std::min(z, rectOf(*colliders[i]).z0);
         order.push_back({z, r});
     }
     std::stable_sort(order.begin(), order.end(), [](const GroupOrder& a, const GroupOrder& b) { return a.z < b.z; });
@@ -167,9 +203,8 @@ void SteeringPlanner::readTrack(const Level& level) {
         int best = projected;
         for (std::size_t i : members[g.root]) {
             Gate gate;
-            const bt::Collider& collider = *armed[i]->object().getComponent<bt::Collider>();
-            gate.collider = collider.creationOrder();
-            gate.rect = rectOf(collider);
+            gate.collider = colliders[i]->creationOrder();
+            gate.rect = rectOf(*colliders[i]);
             gate.value = GateRule::countThrough(armed[i]->addType, armed[i]->Amount(), projected, crowd_.slots);
             gate.group = id;
             best = std::max(best, gate.value);
@@ -180,15 +215,19 @@ void SteeringPlanner::readTrack(const Level& level) {
         groupZ_.push_back(g.z);
         projected = best;
     }
+}
 
-    // Red crowds still standing.
+// Red crowds still standing, and the boss.
+void SteeringPlanner::readEnemies(const Level& level) {
     enemies_.clear();
-    for (const GroupView* red : level.RedCrowds()) {
+    for (const bt::Ref<GroupView>& ref : parts_.reds) {
+        const GroupView* red = ref.get();
+        if (!red || !red->object().activeInHierarchy()) continue;
         if (!red->controller || red->controller->Data.IsOver || red->controller->Data.count <= 0) continue;
         bool any = false;
         TrackRect r;
-        for (const auto& ref : red->manObjects) {
-            const bt::SceneObject* o = ref.get();
+        for (const auto& man : red->manObjects) {
+            const bt::SceneObject* o = man.get();
             if (!o) continue;
             const bt::Vec3 p = o->transform().position();
             if (!any) r = {p.x, p.x, p.z, p.z};
@@ -202,17 +241,24 @@ void SteeringPlanner::readTrack(const Level& level) {
         const bt::Vec3 p = boss->object().transform().position();
         boss_ = TrackRect{p.x, p.x, p.z, p.z};
     }
+}
 
-    // The finish: its balls' middle, and the trigger that ends steering.
+// The finish: its balls' middle, and the trigger that ends steering.
+void SteeringPlanner::readFinish() {
     float sum = 0;
     int balls = 0;
-    for (const EndBall* b : root.getComponentsInChildren<EndBall>(false)) {
-        sum += b->object().transform().position().x;
-        ++balls;
-    }
+    for (const bt::Ref<EndBall>& ref : parts_.balls)
+        if (const EndBall* b = ref.get(); b && b->object().activeInHierarchy()) {
+            sum += b->object().transform().position().x;
+            ++balls;
+        }
     finishX_ = balls ? sum / balls : 0;
     lineUpZ_.reset();
-    if (const ReQueue* rq = root.getComponentInChildren<ReQueue>(false)) lineUpZ_ = rq->object().transform().position().z;
+    for (const bt::Ref<ReQueue>& ref : parts_.reQueues)
+        if (const ReQueue* rq = ref.get(); rq && rq->object().activeInHierarchy()) {
+            lineUpZ_ = rq->object().transform().position().z;
+            break;
+        }
 }
 
 std::optional<int> SteeringPlanner::expectedThrough(const AddMan& gate) const {
@@ -222,22 +268,17 @@ std::optional<int> SteeringPlanner::expectedThrough(const AddMan& gate) const {
     return std::nullopt;
 }
 
-float SteeringPlanner::hazardLoss(const Hazard& h, float rowFrames, float zc, float x) const {
-    const TrackRect r = shiftWithin(h.now, h.vx * rowFrames, h.vz * rowFrames, h.range);
-    const float cz0 = zc + crowd_.back, cz1 = zc + crowd_.front;
-    if (overlap(cz0, cz1, r.z0, r.z1) <= 0 && !(r.z0 == r.z1 && r.z0 >= cz0 && r.z0 <= cz1)) return 0;
+float SteeringPlanner::hazardLoss(const RowHazard& h, float x) const {
+    const TrackRect& r = h.rect;
     const float cx0 = x + crowd_.left, cx1 = x + crowd_.right;
     const float hx0 = r.x0 - 0.15f, hx1 = r.x1 + 0.15f;
     const float a = std::max(cx0, hx0), b = std::min(cx1, hx1);
     if (b <= a) return 0;
     float exposed = b - a;
-    // A pad just before the obstacle throws the fighters that touch it over it.
-    for (const TrackRect& p : pads_)
-        if (p.z0 + 0.3f <= r.z0 && r.z1 <= p.z0 + jumpLength_ - 0.3f) exposed -= overlap(a, b, p.x0, p.x1);
+    for (const TrackRect& p : h.pads) exposed -= overlap(a, b, p.x0, p.x1);
     if (exposed <= 0) return 0;
     const float width = std::max(cx1 - cx0, 0.1f);
-    const float rows = std::max(1.0f, (r.z1 - r.z0 + crowd_.front - crowd_.back) / (speed_ * kRowFrames));
-    return exposed / width * static_cast<float>(std::max(crowd_.count, 1)) * kHazardWeight / rows;
+    return exposed / width * static_cast<float>(std::max(crowd_.count, 1)) * kHazardWeight / h.rows;
 }
 
 float SteeringPlanner::gateLoss(int group, float x) const {
@@ -258,27 +299,57 @@ float SteeringPlanner::gateLoss(int group, float x) const {
     return static_cast<float>(groupBest_[group] - value);
 }
 
+// What can touch the crowd in each row, whatever its lane: the rows' part of every cell's cost.
+void SteeringPlanner::planRows() {
+    rows_.resize(kRows + 1);
+    for (int row = 1; row <= kRows; ++row) {
+        Row& out = rows_[row];
+        const float frames = static_cast<float>(row * kRowFrames);
+        out.zc = crowd_.z + frames * speed_;
+        out.front = out.zc + crowd_.front;
+        const float frontBefore = out.front - kRowFrames * speed_;
+        out.hazards.clear();
+        const float cz0 = out.zc + crowd_.back, cz1 = out.zc + crowd_.front;
+        for (const auto& [id, h] : hazards_) {
+            const TrackRect r = shiftWithin(h.now, h.vx * frames, h.vz * frames, h.range);
+            if (overlap(cz0, cz1, r.z0, r.z1) <= 0 && !(r.z0 == r.z1 && r.z0 >= cz0 && r.z0 <= cz1)) continue;
+            RowHazard rh;
+            rh.rect = r;
+            rh.rows = std::max(1.0f, (r.z1 - r.z0 + crowd_.front - crowd_.back) / (speed_ * kRowFrames));
+            // A pad just before the obstacle throws the fighters that touch it over it.
+            for (const TrackRect& p : pads_)
+                if (p.z0 + 0.3f <= r.z0 && r.z1 <= p.z0 + jumpLength_ - 0.3f) rh.pads.push_back(p);
+            out.hazards.push_back(std::move(rh));
+        }
+        out.gateGroups.clear();
+        for (std::size_t g = 0; g < groupZ_.size(); ++g)
+            if (groupZ_[g] <= out.front && (groupZ_[g] > frontBefore || row == 1)) out.gateGroups.push_back(static_cast<int>(g));
+        out.enemies.clear();
+        for (const Enemy& e : enemies_)
+            if (overlap(out.zc + crowd_.back, out.front, e.rect.z0 - kEnemyReach, e.rect.z1 + kEnemyReach) > 0)
+                out.enemies.push_back(&e);
+    }
+}
+
 float SteeringPlanner::cellCost(int row, float x) const {
-    const float frames = static_cast<float>(row * kRowFrames);
-    const float zc = crowd_.z + frames * speed_;
-    const float front = zc + crowd_.front, frontBefore = front - kRowFrames * speed_;
+    const Row& r = rows_[row];
     float cost = 0.001f * std::fabs(x);
-    for (const auto& [id, h] : hazards_) cost += hazardLoss(h, frames, zc, x);
-    for (std::size_t g = 0; g < groupZ_.size(); ++g)
-        if (groupZ_[g] <= front && (groupZ_[g] > frontBefore || row == 1)) cost += gateLoss(static_cast<int>(g), x);
+    for (const RowHazard& h : r.hazards) cost += hazardLoss(h, x);
+    for (int g : r.gateGroups) cost += gateLoss(g, x);
     // Any touch starts the whole fight, so every row the crowds would touch in counts in full.
-    for (const Enemy& e : enemies_)
-        if (overlap(zc + crowd_.back, front, e.rect.z0 - kEnemyReach, e.rect.z1 + kEnemyReach) > 0 &&
-            overlap(x + crowd_.left, x + crowd_.right, e.rect.x0 - kEnemyReach, e.rect.x1 + kEnemyReach) > 0)
-            cost += kEnemyWeight * static_cast<float>(std::min(crowd_.count, e.count));
-    if (lineUpZ_ && front >= *lineUpZ_ - 4 && front <= *lineUpZ_ + 0.5f) cost += 0.5f * std::fabs(x - finishX_);
-    if (boss_ && front >= boss_->z0 - 8 && front <= boss_->z0) cost += 0.2f * std::fabs(x - boss_->x0);
+    for (const Enemy* e : r.enemies)
+        if (overlap(x + crowd_.left, x + crowd_.right, e->rect.x0 - kEnemyReach, e->rect.x1 + kEnemyReach) > 0)
+            cost += kEnemyWeight * static_cast<float>(std::min(crowd_.count, e->count));
+    if (lineUpZ_ && r.front >= *lineUpZ_ - 4 && r.front <= *lineUpZ_ + 0.5f) cost += 0.5f * std::fabs(x - finishX_);
+    if (boss_ && r.front >= boss_->z0 - 8 && r.front <= boss_->z0) cost += 0.2f * std::fabs(x - boss_->x0);
     return cost;
 }
 
 std::optional<float> SteeringPlanner::target(const Level& level) {
+    fault_.clear();
     if (!readCrowd(level)) return std::nullopt;
     readTrack(level);
+    planRows();
 
     // Lanes the whole crowd fits in between the walls.
     float lo = wallLeft_ - crowd_.left + 0.1f, hi = wallRight_ - crowd_.right - 0.1f;
@@ -301,13 +372,17 @@ std::optional<float> SteeringPlanner::target(const Level& level) {
     for (int i = 0; i < lanes; ++i)
         if (std::fabs(xs[i] - crowd_.x) <= reachX || i == nearest)
             cost[at(1, i)] = cellCost(1, xs[i]) + 0.01f * std::fabs(xs[i] - crowd_.x);
+    std::vector<float> moveCost(static_cast<std::size_t>(reach) + 1);
     for (int r = 2; r <= kRows; ++r) {
+        // Moving costs a little more the later it comes: act early, not at the last row.
+        const float perLane = 0.002f * (1 + static_cast<float>(r) / kRows);
+        for (int d = 0; d <= reach; ++d) moveCost[d] = perLane * static_cast<float>(d);
+        const float* before = &cost[at(r - 1, 0)];
         for (int i = 0; i < lanes; ++i) {
             float best = kNone;
             int arg = -1;
             for (int j = std::max(0, i - reach); j <= std::min(lanes - 1, i + reach); ++j) {
-                // Moving costs a little more the later it comes: act early, not at the last row.
-                const float c = cost[at(r - 1, j)] + 0.002f * (1 + static_cast<float>(r) / kRows) * static_cast<float>(std::abs(i - j));
+                const float c = before[j] + moveCost[std::abs(i - j)];
                 if (c < best) best = c, arg = j;
             }
             if (arg < 0) continue;

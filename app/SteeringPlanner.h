@@ -1,6 +1,7 @@
 #pragma once
 // Where the autoplay bot steers the blue crowd: a plan over the next stretch of track, read from
-// the scene and never changing it. The track ahead is cut into lanes (x) and rows (a few frames
+// the scene and never changing it. The track's parts are found once per level; each frame reads
+// only where they are now. The track ahead is cut into lanes (x) and rows (a few frames
 // of march each); every cell costs what the crowd would lose there: fighters killed by deadly
 // obstacles (unless a jump pad carries them over), fighters a worse gate would not give, fighters
 // a red crowd would take, and a little for standing off the finish line. The cheapest path the
@@ -8,13 +9,21 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "game/track/SteeringStep.h"
 
 class AddMan;
+class EndBall;
+class GroupView;
 class Level;
+class ReQueue;
+
+namespace bt {
+class Collider;
+}
 
 namespace app {
 
@@ -30,8 +39,12 @@ public:
 
     // Forgets what it learnt of the previous level (where its moving obstacles go).
     void reset();
-    // The x the crowd's centre should head for now; none while the crowd has no fighters.
+    // The x the crowd's centre should head for now; none while the crowd has no fighters, or
+    // when where they are cannot be read (fault() says why).
     std::optional<float> target(const Level& level);
+    // Why the last target() could not plan at all ("" when it could, or had no fighters): the
+    // crowd's fighters stand at no number (a level whose Player is scaled to 0, say).
+    const std::string& fault() const { return fault_; }
     // The mean x of the crowd's fighters, as last read by target().
     float crowdX() const { return crowd_.x; }
     // The crowd's count the plan expects once through `gate`, as last read by target(); none for
@@ -62,14 +75,45 @@ private:
         TrackRect rect;
         int count = 0;
     };
+    // What the level's track is made of, found once when the level is first seen (inactive parts
+    // too, as they may be shown later); each frame reads where they are and whether they count.
+    struct Parts {
+        bt::Ref<Level> level;
+        std::vector<bt::Ref<bt::Collider>> colliders; // every collider but the fighters', in scene order
+        std::vector<std::pair<bt::Ref<AddMan>, bt::Ref<bt::Collider>>> gates;
+        std::vector<bt::Ref<GroupView>> reds;
+        std::vector<bt::Ref<EndBall>> balls;
+        std::vector<bt::Ref<ReQueue>> reQueues;
+    };
+    // A hazard where the plan expects it in one row, with the pads that throw the crowd over it.
+    struct RowHazard {
+        TrackRect rect;
+        float rows = 1; // rows of the plan the crowd spends in it
+        std::vector<TrackRect> pads;
+    };
+    // What can touch the crowd in one row of the plan, whatever its lane.
+    struct Row {
+        float zc = 0, front = 0;
+        std::vector<RowHazard> hazards;
+        std::vector<int> gateGroups;
+        std::vector<const Enemy*> enemies;
+    };
 
+    void findParts(const Level& level);
     bool readCrowd(const Level& level);
     void readTrack(const Level& level);
+    void readObstacles();
+    void readGates();
+    void readEnemies(const Level& level);
+    void readFinish();
+    void planRows();
     float cellCost(int row, float x) const;
-    float hazardLoss(const Hazard& h, float rowTime, float zc, float x) const;
+    float hazardLoss(const RowHazard& h, float x) const;
     float gateLoss(int group, float x) const;
 
+    Parts parts_;
     Crowd crowd_;
+    std::string fault_;
     float speed_ = 0.05f; // forward metres per frame
     float wallLeft_ = -4.5f, wallRight_ = 4.5f;
     std::map<std::uint64_t, Hazard> hazards_; // by collider creation order: stable, ordered
@@ -83,6 +127,7 @@ private:
     std::optional<float> lineUpZ_; // where steering ends before the finish
     std::optional<TrackRect> boss_;
     float jumpLength_ = 5;
+    std::vector<Row> rows_; // the plan's rows, 1 to kRows (0 unused)
 };
 
 } // namespace app

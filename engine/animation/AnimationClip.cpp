@@ -21,6 +21,50 @@ Vec4 ClipCurve::sample(float time) const {
     return values[i - 1] * (1 - f) + values[i] * f;
 }
 
+Quat ClipCurve::sampleRotation(float time) const {
+    if (keyRotations.empty()) return Quat(1, 0, 0, 0);
+    if (time <= times.front()) return keyRotations.front();
+    if (time >= times.back()) return keyRotations.back();
+    const auto it = std::upper_bound(times.begin(), times.end(), time);
+    const std::size_t i = static_cast<std::size_t>(it - times.begin());
+    if (step) return keyRotations[i - 1];
+    const RotationSpan& span = spans[i - 1];
+    if (span.kind == RotationSpan::Kind::Still) return keyRotations[i - 1];
+    const float length = times[i] - times[i - 1];
+    const float f = length > 0 ? (time - times[i - 1]) / length : 1.0f;
+    if (span.kind == RotationSpan::Kind::OneAxis)
+        return keyRotations[i - 1] * glm::angleAxis(glm::radians(span.degrees * f), span.axis);
+    return quatFromEuler(Vec3(values[i - 1] * (1 - f) + values[i] * f));
+}
+
+void ClipCurve::prepareRotations() {
+    keyRotations.clear();
+    spans.clear();
+    for (const Vec4& v : values) keyRotations.push_back(quatFromEuler(Vec3(v)));
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        const Vec3 a(values[i - 1]);
+        const Vec3 b(values[i]);
+        RotationSpan span;
+        int changed = 0;
+        int axis = 0;
+        for (int k = 0; k < 3; ++k)
+            if (a[k] != b[k]) ++changed, axis = k;
+        if (changed == 0) {
+            span.kind = RotationSpan::Kind::Still;
+        } else if (changed == 1) {
+            // Euler order y * x * z: a change of one angle is a turn about that angle's axis as
+            // the factors right of it carry it into the first key's frame.
+            const Quat z = quatAngleAxis(a.z, kForward);
+            const Quat right = axis == 2 ? Quat(1, 0, 0, 0) : axis == 0 ? z : quatAngleAxis(a.x, kRight) * z;
+            const Vec3 worldAxis = axis == 0 ? kRight : axis == 1 ? kUp : kForward;
+            span.kind = RotationSpan::Kind::OneAxis;
+            span.axis = glm::normalize(glm::inverse(right) * worldAxis);
+            span.degrees = b[axis] - a[axis];
+        }
+        spans.push_back(span);
+    }
+}
+
 namespace {
 
 struct PropertyKind {
@@ -113,6 +157,7 @@ private:
             c.times.push_back(t);
             c.values.push_back(v);
         }
+        if (c.property == ClipProperty::Rotation) c.prepareRotations();
         return c;
     }
 

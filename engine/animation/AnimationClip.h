@@ -20,6 +20,15 @@ enum class ClipProperty {
     Custom,   // Behaviour::setAnimatedProperty(name, value) on the object's behaviours
 };
 
+// How a rotation curve turns between two keys. The keys are Euler angles blended component by
+// component; where only one angle changes (a swing, a spin) that is a turn about one fixed axis
+// at an even pace, so the stretch is kept as the first key's rotation and that axis.
+struct RotationSpan {
+    enum class Kind { Still, OneAxis, Euler } kind = Kind::Euler;
+    Vec3 axis{1, 0, 0}; // OneAxis: in the first key's frame
+    float degrees = 0;  // OneAxis: the whole turn over the stretch
+};
+
 struct ClipCurve {
     std::string path; // relative path from the animated object ("" = the object itself)
     ClipProperty property = ClipProperty::Position;
@@ -28,9 +37,16 @@ struct ClipCurve {
     bool step = false; // hold each key until the next instead of blending
     std::vector<float> times;
     std::vector<Vec4> values;
+    // Rotation curves: every key as a rotation, and one span per stretch between two keys.
+    std::vector<Quat> keyRotations;
+    std::vector<RotationSpan> spans;
 
     // The value at `time`: the first key before it, the last after it, blended between.
     Vec4 sample(float time) const;
+    // A rotation curve's rotation at `time`: the rotation of sample(time)'s Euler angles.
+    Quat sampleRotation(float time) const;
+    // Works out keyRotations and spans from the keys (the parser does it for rotation curves).
+    void prepareRotations();
 };
 
 struct ClipEvent {

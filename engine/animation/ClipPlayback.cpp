@@ -97,6 +97,7 @@ void ClipPlayback::advance(double seconds) {
     const double start = local_;
     local_ = walkPasses(start, seconds, length, [](double, double) { return true; });
     applyPose();
+    if (clip->events().empty()) return;
     walkPasses(start, seconds, length,
                [&](double from, double to) { return generation_ == generation && fireEvents(from, to, to >= length); });
 }
@@ -110,10 +111,14 @@ void ClipPlayback::applyPose() {
         SceneObject* target = targets_[i].get();
         if (!target) continue;
         const ClipCurve& c = curves[i];
+        if (c.property == ClipProperty::Rotation) {
+            target->transform().setLocalRotation(c.sampleRotation(t));
+            continue;
+        }
         const Vec4 v = c.sample(t);
         switch (c.property) {
         case ClipProperty::Position: target->transform().setLocalPosition(Vec3(v)); break;
-        case ClipProperty::Rotation: target->transform().setLocalEulerAngles(Vec3(v)); break;
+        case ClipProperty::Rotation: break; // above
         case ClipProperty::Scale: target->transform().setLocalScale(Vec3(v)); break;
         case ClipProperty::Active: target->setActive(v.x > 0.5f); break;
         case ClipProperty::Custom: {

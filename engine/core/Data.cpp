@@ -120,8 +120,12 @@ nlohmann::ordered_json toJson(const Data& d) {
         for (const Data& v : d.items()) a.push_back(toJson(v));
         return a;
     }
+    // A Data object's keys are unique already: appended as they come, not looked up one by one
+    // (an ordered map's operator[] searches, so a large object would cost N^2).
     auto o = nlohmann::ordered_json::object();
-    for (const auto& [k, v] : d.members()) o[k] = toJson(v);
+    auto& members = o.get_ref<nlohmann::ordered_json::object_t&>();
+    members.reserve(d.members().size());
+    for (const auto& [k, v] : d.members()) members.Container::emplace_back(k, toJson(v));
     return o;
 }
 
@@ -143,9 +147,11 @@ Data fromJson(const nlohmann::ordered_json& j) {
         return a;
     }
     case nlohmann::json::value_t::object: {
-        Data o = Data::object();
-        for (auto it = j.begin(); it != j.end(); ++it) o[it.key()] = fromJson(it.value());
-        return o;
+        // The parser keeps one value per key, so the members are unique as they come.
+        Data::Object o;
+        o.reserve(j.size());
+        for (auto it = j.begin(); it != j.end(); ++it) o.emplace_back(it.key(), fromJson(it.value()));
+        return Data(std::move(o));
     }
     default: return Data();
     }

@@ -1,6 +1,14 @@
 #include "engine/platform/FrameStepper.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace bt {
+
+void FrameStepper::setRate(int rate) {
+    rate_ = rate > 0 ? rate : 60;
+    maxSteps_ = maxStepsAsked_ > 0 ? maxStepsAsked_ : std::max(1, static_cast<int>(std::lround(kCatchUpSeconds * rate_)));
+}
 
 int FrameStepper::advance(double seconds) {
     if (seconds > 0) pending_ += seconds;

@@ -1,25 +1,34 @@
 #pragma once
 // Turns wall time into fixed game steps: the game advances exactly `rate` frames per second of
-// real time whatever the display's refresh, rendering once per display frame in between. Time
-// beyond a few steps' worth (a stall, a debugger stop) is dropped rather than raced through.
+// real time whatever the display's refresh, rendering once per display frame in between. When
+// drawing is slow, a drawn frame runs as many steps as the time it took (a 5 frames a second
+// screen gets 12 steps a frame), so the game never plays in slow motion; time beyond
+// kCatchUpSeconds in one frame (a stall, a debugger stop, a hidden window) is dropped rather
+// than raced through.
 namespace bt {
 
 class FrameStepper {
 public:
-    explicit FrameStepper(int rate = 60, int maxStepsPerCall = 5) : rate_(rate > 0 ? rate : 60), maxSteps_(maxStepsPerCall) {}
+    // The most wall time one drawn frame catches up: down to 4 drawn frames a second the game
+    // keeps real time.
+    static constexpr double kCatchUpSeconds = 0.25;
+
+    // maxStepsPerCall 0: the steps of kCatchUpSeconds at `rate`.
+    explicit FrameStepper(int rate = 60, int maxStepsPerCall = 0) : maxStepsAsked_(maxStepsPerCall) { setRate(rate); }
 
     // Adds `seconds` of wall time; returns how many steps are now due (and consumes them).
     int advance(double seconds);
     // Forgets time gathered so far (after a pause, so it is not caught up).
     void reset() { pending_ = 0; }
-    void setRate(int rate) { rate_ = rate > 0 ? rate : 60; }
+    void setRate(int rate);
     double stepSeconds() const { return 1.0 / rate_; }
     // Wall time until the next step is due.
     double untilNextStep() const { return stepSeconds() - pending_; }
 
 private:
-    int rate_;
-    int maxSteps_;
+    int rate_ = 60;
+    int maxStepsAsked_;
+    int maxSteps_ = 1;
     double pending_ = 0; // wall time not yet turned into steps, in seconds
 };
 

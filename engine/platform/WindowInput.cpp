@@ -89,9 +89,16 @@ std::optional<InputEvent> WindowInput::translate(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) return key("PadLeft", down);
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) return key("PadRight", down);
-        return std::nullopt;
+        switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return key("PadLeft", down);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return key("PadRight", down);
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return key("PadUp", down);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return key("PadDown", down);
+        case SDL_CONTROLLER_BUTTON_A: return key("PadA", down);
+        case SDL_CONTROLLER_BUTTON_B: return key("PadB", down);
+        case SDL_CONTROLLER_BUTTON_START: return key("PadStart", down);
+        default: return std::nullopt;
+        }
     }
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) return std::nullopt;

@@ -5,7 +5,9 @@
 // pointer is followed at a time, so a second finger (or the mouse during a touch) is ignored.
 // Keys become Key events named as SDL names them ("Left", "Right", "Space", "Escape", "A").
 // A game controller's d-pad and left stick become the keys "PadLeft" and "PadRight" (the stick
-// presses past half way and lets go below a quarter, so it does not flicker at the edge).
+// presses past half way and lets go below a quarter, so it does not flicker at the edge), the
+// d-pad's other two "PadUp" and "PadDown", and its A, B and Start buttons "PadA", "PadB" and
+// "PadStart".
 #include <SDL.h>
 
 #include <cstdint>

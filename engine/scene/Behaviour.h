@@ -71,6 +71,7 @@ private:
     bool inStartQueue_ = false;
     std::size_t startSlot_ = 0;
     std::size_t updateSlot_ = 0;
+    std::size_t lateUpdateSlot_ = 0;
 };
 
 } // namespace bt

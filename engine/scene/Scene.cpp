@@ -122,8 +122,8 @@ void Scene::runStarts() {
         b->started_ = true;
         b->inStartQueue_ = false;
         startQueue_[i] = nullptr;
-        b->updateSlot_ = updatables_.size();
-        updatables_.push_back(b);
+        updates_.add(*b);
+        lateUpdates_.add(*b);
         guarded("start", b, [&] { b->start(); });
     }
     // Keep the ones waiting to be enabled, with their new slots.
@@ -137,21 +137,56 @@ void Scene::runStarts() {
     startQueue_.resize(kept);
 }
 
+void Scene::CallList::add(Behaviour& b) {
+    b.*slot = items.size();
+    items.push_back(&b);
+}
+
+void Scene::CallList::remove(Behaviour& b) {
+    const std::size_t i = b.*slot;
+    if (i < items.size() && items[i] == &b) {
+        items[i] = nullptr;
+        ++removed;
+    }
+}
+
+void Scene::CallList::compact() {
+    if (removed <= 64 || removed * 4 <= items.size()) return;
+    std::size_t kept = 0;
+    for (Behaviour* b : items) {
+        if (!b) continue;
+        b->*slot = kept;
+        items[kept++] = b;
+    }
+    items.resize(kept);
+    removed = 0;
+}
+
 void Scene::runUpdates(bool paused) {
-    const std::size_t n = updatables_.size();
+    const std::size_t n = updates_.items.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = updatables_[i];
-        if (!b || !b->wantsUpdate_ || !b->enableDelivered_) continue;
+        Behaviour* b = updates_.items[i];
+        if (!b) continue;
+        if (!b->wantsUpdate_) {
+            updates_.remove(*b);
+            continue;
+        }
+        if (!b->enableDelivered_) continue;
         if (paused && !b->runsWhilePaused()) continue;
         guarded("update", b, [&] { b->update(); });
     }
 }
 
 void Scene::runLateUpdates(bool paused) {
-    const std::size_t n = updatables_.size();
+    const std::size_t n = lateUpdates_.items.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = updatables_[i];
-        if (!b || !b->wantsLateUpdate_ || !b->enableDelivered_) continue;
+        Behaviour* b = lateUpdates_.items[i];
+        if (!b) continue;
+        if (!b->wantsLateUpdate_) {
+            lateUpdates_.remove(*b);
+            continue;
+        }
+        if (!b->enableDelivered_) continue;
         if (paused && !b->runsWhilePaused()) continue;
         guarded("lateUpdate", b, [&] { b->lateUpdate(); });
     }
@@ -162,9 +197,9 @@ void Scene::forget(Behaviour& b) {
         startQueue_[b.startSlot_] = nullptr;
         b.inStartQueue_ = false;
     }
-    if (b.started_ && b.updateSlot_ < updatables_.size() && updatables_[b.updateSlot_] == &b) {
-        updatables_[b.updateSlot_] = nullptr;
-        ++removedUpdatables_;
+    if (b.started_) {
+        updates_.remove(b);
+        lateUpdates_.remove(b);
     }
 }
 
@@ -232,17 +267,9 @@ void Scene::flushDestroyed() {
         for (auto& ref : objects)
             if (SceneObject* o = ref.get()) destroyImmediate(o);
     }
-    // Compact the update list now and then, keeping update order.
-    if (removedUpdatables_ > 64 && removedUpdatables_ * 4 > updatables_.size()) {
-        std::size_t kept = 0;
-        for (Behaviour* b : updatables_) {
-            if (!b) continue;
-            b->updateSlot_ = kept;
-            updatables_[kept++] = b;
-        }
-        updatables_.resize(kept);
-        removedUpdatables_ = 0;
-    }
+    // Compact the call lists now and then, keeping their order.
+    updates_.compact();
+    lateUpdates_.compact();
 }
 
 SceneObject* Scene::find(std::string_view path) const {

@@ -102,8 +102,19 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Behaviour*> startQueue_;
-    std::vector<Behaviour*> updatables_; // started behaviours; null where one was removed
-    std::size_t removedUpdatables_ = 0;
+    // Started behaviours in start order, one list per frame callback; null where one was removed.
+    // A behaviour that does not override the callback leaves that list at its first call, so
+    // the frame walks only the behaviours with something to do.
+    struct CallList {
+        std::vector<Behaviour*> items;
+        std::size_t removed = 0;
+        std::size_t Behaviour::*slot;
+        void add(Behaviour& b);
+        void remove(Behaviour& b);
+        void compact();
+    };
+    CallList updates_{{}, 0, &Behaviour::updateSlot_};
+    CallList lateUpdates_{{}, 0, &Behaviour::lateUpdateSlot_};
     std::vector<Ref<SceneObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
     std::size_t objectCount_ = 0;

@@ -4,6 +4,32 @@
 
 namespace bt {
 
+namespace {
+struct LastInverse {
+    const Transform* of = nullptr;
+    std::uint32_t version = 0;
+    Mat4 matrix{1.0f};
+};
+thread_local LastInverse lastInverse;
+} // namespace
+
+Transform::~Transform() {
+    if (lastInverse.of == this) lastInverse.of = nullptr;
+}
+
+// The last matrix inverted, kept while its placement stays (versions only ever grow).
+static const Mat4& inverseOf(const Transform& t) {
+    const std::uint32_t v = t.version();
+    if (lastInverse.of != &t || lastInverse.version != v) {
+        lastInverse.matrix = glm::inverse(t.localToWorld());
+        lastInverse.of = &t;
+        lastInverse.version = v;
+    }
+    return lastInverse.matrix;
+}
+
+Mat4 Transform::worldToLocal() const { return inverseOf(*this); }
+
 Transform* Transform::parent() const {
     SceneObject* p = owner_.parent();
     return p ? &p->transform() : nullptr;
@@ -104,7 +130,7 @@ void Transform::lookAt(const Vec3& worldPoint, const Vec3& worldUp) {
 Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1));
+    return Vec3(inverseOf(*this) * Vec4(world, 1));
 }
 
 } // namespace bt

@@ -11,9 +11,12 @@ class SceneObject;
 
 enum class Space { Self, World };
 
-class Transform {
+// The placement's own values and its dirty mark share the first cache line, so a pose written
+// part by part touches one line per part; the cached world matrix has the next one.
+class alignas(64) Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -54,7 +57,9 @@ public:
     Vec3 inverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
 
     const Mat4& localToWorld() const;
-    Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    // The inverse of localToWorld(). The last one asked is kept while this placement stays, so
+    // a crowd moving its fighters one by one inverts its own matrix once, not once per fighter.
+    Mat4 worldToLocal() const;
 
     // Changes whenever this object's world placement may have changed (its own or a parent's).
     // It is the sum of the own versions up the parent chain, so a move costs nothing per
@@ -74,9 +79,9 @@ private:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-    mutable Mat4 world_{1.0f};
-    mutable bool dirty_ = true;
     std::uint32_t ownVersion_ = 0;
+    mutable bool dirty_ = true;
+    mutable Mat4 world_{1.0f};
 };
 
 } // namespace bt

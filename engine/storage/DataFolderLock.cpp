@@ -14,7 +14,15 @@ fs::path DataFolderLock::lockFile(const fs::path& folder) { return folder / "blu
 
 DataFolderLock::DataFolderLock(const fs::path& folder) {
     const fs::path file = lockFile(folder);
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A folder that cannot be written (its files are shown, changes are not kept): the lock
+    // file as it is, opened for reading, else the folder itself. flock needs no write access,
+    // and every copy on the folder takes the same one.
+    if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM)) {
+        readOnly_ = true;
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
     if (fd < 0) {
         error_ = "cannot create the lock file " + file.string() + ": " + std::strerror(errno);
         return;
@@ -38,6 +46,7 @@ DataFolderLock::DataFolderLock(const fs::path& folder) {
         return;
     }
     fd_ = fd;
+    if (readOnly_) return;
     const std::string pid = std::to_string(::getpid()) + "\n";
     if (::ftruncate(fd_, 0) == 0) (void)!::pwrite(fd_, pid.data(), pid.size(), 0);
 }

@@ -39,7 +39,7 @@ private:
 };
 
 struct SettingsStore::Statements {
-    Statement select, upsert, remove, removeAll, all;
+    Statement select, upsert, remove, removeAll, all, begin, commit, rollback;
 };
 
 namespace {
@@ -95,6 +95,10 @@ SettingsStore::SettingsStore(fs::path file, JournalMode journal) : file_(std::mo
 }
 
 SettingsStore::~SettingsStore() {
+    // The disk may have room again by now: a last try for what failed writes left in memory.
+    if (persistent_ && hasUnsavedChanges() && !store(false, {}, "store the changes kept in memory"))
+        log::error("stored settings: the changes of this run that could not be written to " + file_.string() +
+                   " are lost (" + status_.reason + ")");
     if (lastGoodPending_) writeLastGood();
     close();
 }
@@ -145,7 +149,7 @@ void SettingsStore::openFromDisk() const {
         if (openLive(failure, code)) return;
         log::error("cannot create the stored settings file " + file_.string() + " (" + failure +
                    "); settings are kept in memory for this run");
-        openInMemory({});
+        openInMemory({}, "cannot create " + file_.string() + ": " + failure);
         return;
     }
     case StoreCheck::Verdict::Healthy:
@@ -155,16 +159,17 @@ void SettingsStore::openFromDisk() const {
             readOnly_ = true;
             log::error("stored settings file " + file_.string() +
                        " cannot be written (read-only); its values are shown, but changes made in this run will not be kept");
+            openInMemory(check.entries, file_.string() + " is read-only");
         } else {
             log::error("cannot open the stored settings file " + file_.string() + " (" + failure +
                        "); settings are kept in memory for this run, starting from its values");
+            openInMemory(check.entries, "cannot open " + file_.string() + ": " + failure);
         }
-        openInMemory(check.entries);
         return;
     case StoreCheck::Verdict::Unreadable:
         log::error("cannot read the stored settings file " + file_.string() + " (" + check.problem +
                    "); settings are kept in memory for this run");
-        openInMemory({});
+        openInMemory({}, "cannot read " + file_.string() + ": " + check.problem);
         return;
     case StoreCheck::Verdict::Damaged:
         recover(check);
@@ -206,7 +211,7 @@ void SettingsStore::recover(const StoreCheck& check) const {
         fs::remove(restoring, ec);
         log::error("stored settings file " + file_.string() + " is damaged (" + check.problem +
                    ") and cannot be moved aside (" + moveError + "); settings are kept in memory for this run");
-        openInMemory(source ? *source : SettingEntries{});
+        openInMemory(source ? *source : SettingEntries{}, "cannot move the damaged " + file_.string() + " aside: " + moveError);
         return;
     }
     setAside_ = aside;
@@ -229,7 +234,7 @@ void SettingsStore::recover(const StoreCheck& check) const {
     }
     log::error("cannot create a fresh stored settings file " + file_.string() + " (" + failure +
                "); settings are kept in memory for this run");
-    openInMemory(source ? *source : SettingEntries{});
+    openInMemory(source ? *source : SettingEntries{}, "cannot create " + file_.string() + ": " + failure);
 }
 
 bool SettingsStore::openLive(std::string& failure, int& code) const {
@@ -271,9 +276,10 @@ bool SettingsStore::openLive(std::string& failure, int& code) const {
     return true;
 }
 
-void SettingsStore::openInMemory(const SettingEntries& entries) const {
+void SettingsStore::openInMemory(const SettingEntries& entries, const std::string& reason) const {
     close();
     persistent_ = false;
+    setStatus(SavingStatus::State::NotKept, reason);
     std::string error;
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
             SQLITE_OK ||
@@ -287,7 +293,8 @@ bool SettingsStore::prepare() const {
     statements_ = std::make_unique<Statements>();
     if (statements_->select.prepare(db_, sql::kSelect) && statements_->upsert.prepare(db_, sql::kUpsert) &&
         statements_->remove.prepare(db_, sql::kRemove) && statements_->removeAll.prepare(db_, sql::kRemoveAll) &&
-        statements_->all.prepare(db_, sql::kSelectAll))
+        statements_->all.prepare(db_, sql::kSelectAll) && statements_->begin.prepare(db_, "BEGIN IMMEDIATE") &&
+        statements_->commit.prepare(db_, "COMMIT") && statements_->rollback.prepare(db_, "ROLLBACK"))
         return true;
     statements_.reset();
     return false;
@@ -303,6 +310,11 @@ bool SettingsStore::recoverFromDamage(int code) const {
 }
 
 std::optional<SettingValue> SettingsStore::get(std::string_view key) const {
+    // What this run changed but could not store yet is what the run sees.
+    if (hasUnsavedChanges()) {
+        if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
+        if (clearedUnsaved_) return std::nullopt;
+    }
     for (int attempt = 0; attempt < 2 && statements_; ++attempt) {
         Statement& s = statements_->select;
         sql::bindText(s.get(), 1, key);
@@ -341,37 +353,124 @@ bool SettingsStore::has(std::string_view key) const { return get(key).has_value(
 
 std::vector<std::pair<std::string, SettingValue>> SettingsStore::entries() const {
     SettingEntries out;
-    for (int attempt = 0; attempt < 2 && db_; ++attempt) {
+    bool read = false;
+    for (int attempt = 0; attempt < 2 && db_ && !read; ++attempt) {
         std::string error;
-        if (sql::readEntries(db_, out, error)) return out;
+        if ((read = sql::readEntries(db_, out, error))) break;
         if (attempt == 0 && recoverFromDamage(sqlite3_extended_errcode(db_))) continue;
         reportFailure("list", "");
-        break;
     }
-    return {};
+    if (!read) out.clear();
+    if (!hasUnsavedChanges()) return out;
+    // Both lists are ordered by key: merge the changes kept in memory over what the disk holds.
+    SettingEntries merged;
+    auto next = unsaved_.begin();
+    auto keepChangesBefore = [&](const std::string* key) {
+        for (; next != unsaved_.end() && (!key || next->first < *key); ++next)
+            if (next->second) merged.emplace_back(next->first, *next->second);
+    };
+    if (!clearedUnsaved_) {
+        for (auto& entry : out) {
+            keepChangesBefore(&entry.first);
+            if (next != unsaved_.end() && next->first == entry.first) {
+                if (next->second) merged.emplace_back(next->first, *next->second);
+                ++next;
+            } else {
+                merged.push_back(std::move(entry));
+            }
+        }
+    }
+    keepChangesBefore(nullptr);
+    return merged;
 }
 
-bool SettingsStore::write(Operation operation, std::string_view what, std::string_view key, const SettingValue* value) {
+bool SettingsStore::store(bool clearAll, const SettingChanges& changes, std::string_view what) {
+    // Changes kept from failed writes go first, so a write that succeeds stores the whole state.
+    SettingChanges batch;
+    if (!clearAll)
+        for (const auto& [key, value] : unsaved_) batch.push_back({key, value});
+    batch.insert(batch.end(), changes.begin(), changes.end());
+    const bool clear = clearAll || clearedUnsaved_;
     for (int attempt = 0; attempt < 2 && statements_; ++attempt) {
-        Statement& s = operation == Operation::Upsert   ? statements_->upsert
-                       : operation == Operation::Remove ? statements_->remove
-                                                        : statements_->removeAll;
-        if (operation != Operation::RemoveAll) sql::bindText(s.get(), 1, key);
-        if (value) sql::bindValue(s.get(), 2, *value);
-        const int rc = s.step();
-        const int code = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
+        const int code = commitDurably(clear, batch);
         if (code == SQLITE_OK) {
-            s.reset();
+            const bool caughtUp = hasUnsavedChanges();
+            unsaved_.clear();
+            clearedUnsaved_ = false;
             afterWrite();
+            if (caughtUp && persistent_) {
+                log::info("stored settings: writing to " + file_.string() +
+                          " works again; every change of this run is stored");
+                setStatus(SavingStatus::State::Saving, "");
+            }
             return true;
         }
-        s.reset();
         if (attempt == 0 && recoverFromDamage(code)) continue;
-        writeFailed_ = true;
-        return reportFailure(what, key);
+        break;
     }
     writeFailed_ = true;
-    return reportFailure(what, key);
+    keepUnsaved(clearAll, changes);
+    // Said once: while writes keep failing, each further one is only kept.
+    if (status_.state != SavingStatus::State::NotSaving) {
+        log::error(failureText(what) + "; progress is not being saved (this run keeps it) until a write succeeds");
+        setStatus(SavingStatus::State::NotSaving, lastFailure_);
+    }
+    return false;
+}
+
+int SettingsStore::commitDurably(bool clearAll, const SettingChanges& changes) {
+    Statements& st = *statements_;
+    int code = SQLITE_OK;
+    auto run = [&](Statement& s) {
+        const int rc = s.step();
+        const bool done = rc == SQLITE_DONE;
+        if (!done) {
+            code = sqlite3_extended_errcode(db_);
+            lastFailure_ = sqlite3_errmsg(db_);
+        }
+        s.reset();
+        return done;
+    };
+    bool ok = run(st.begin);
+    if (ok && clearAll) ok = run(st.removeAll);
+    for (const SettingChange& change : changes) {
+        if (!ok) break;
+        Statement& s = change.value ? st.upsert : st.remove;
+        sql::bindText(s.get(), 1, change.key);
+        if (change.value) sql::bindValue(s.get(), 2, *change.value);
+        ok = run(s);
+    }
+    if (ok) ok = run(st.commit);
+    if (!ok) {
+        // SQLite rolls some failures back by itself (a full disk); a busy COMMIT stays open.
+        if (sqlite3_get_autocommit(db_) == 0) {
+            st.rollback.step();
+            st.rollback.reset();
+        }
+        return code == SQLITE_OK ? SQLITE_ERROR : code;
+    }
+    // Durable here: synchronous=FULL synced the log before COMMIT returned. A platform that
+    // keeps files in another layer (the browser's IndexedDB) syncs them at this point.
+    return SQLITE_OK;
+}
+
+void SettingsStore::keepUnsaved(bool clearAll, const SettingChanges& changes) {
+    if (clearAll) {
+        unsaved_.clear();
+        clearedUnsaved_ = true;
+    }
+    for (const SettingChange& change : changes) unsaved_.insert_or_assign(change.key, change.value);
+}
+
+std::string SettingsStore::failureText(std::string_view what) const {
+    return "stored settings: cannot " + std::string(what) + " in " + file_.string() + ": " + lastFailure_;
+}
+
+void SettingsStore::setStatus(SavingStatus::State state, std::string reason) const {
+    if (status_.state == state && status_.reason == reason) return;
+    status_.state = state;
+    status_.reason = std::move(reason);
+    ++status_.serial;
 }
 
 void SettingsStore::afterWrite() {
@@ -407,32 +506,36 @@ bool SettingsStore::reportFailure(std::string_view what, std::string_view key) c
     return false;
 }
 
-bool SettingsStore::set(std::string_view key, int value) {
-    const SettingValue v(value);
-    return write(Operation::Upsert, "write", key, &v);
-}
+bool SettingsStore::set(std::string_view key, int value) { return commit({{std::string(key), SettingValue(value)}}); }
 
-bool SettingsStore::set(std::string_view key, float value) {
-    if (std::isnan(value)) {
-        log::error("stored settings: refused to write \"" + std::string(key) + "\": the value is not a number");
-        return false;
-    }
-    const SettingValue v(value);
-    return write(Operation::Upsert, "write", key, &v);
-}
+bool SettingsStore::set(std::string_view key, float value) { return commit({{std::string(key), SettingValue(value)}}); }
 
 bool SettingsStore::set(std::string_view key, std::string_view value) {
-    const SettingValue v{std::string(value)};
-    return write(Operation::Upsert, "write", key, &v);
+    return commit({{std::string(key), SettingValue(std::string(value))}});
 }
 
-bool SettingsStore::deleteKey(std::string_view key) { return write(Operation::Remove, "delete", key, nullptr); }
+bool SettingsStore::deleteKey(std::string_view key) {
+    return store(false, {{std::string(key), std::nullopt}}, "delete \"" + std::string(key) + "\"");
+}
 
-bool SettingsStore::deleteAll() { return write(Operation::RemoveAll, "delete every setting", "", nullptr); }
+bool SettingsStore::deleteAll() { return store(true, {}, "delete every setting"); }
+
+bool SettingsStore::commit(const SettingChanges& changes) {
+    for (const SettingChange& change : changes) {
+        const float* f = change.value ? std::get_if<float>(&*change.value) : nullptr;
+        if (f && std::isnan(*f)) {
+            log::error("stored settings: refused to write \"" + change.key + "\": the value is not a number");
+            return false;
+        }
+    }
+    std::string what = "write";
+    for (std::size_t i = 0; i < changes.size(); ++i) what += (i ? ", \"" : " \"") + changes[i].key + "\"";
+    return store(false, changes, what);
+}
 
 bool SettingsStore::save() {
     // A store kept in memory has nothing on the disk to report.
-    const bool ok = db_ && persistent_ && !writeFailed_;
+    const bool ok = db_ && persistent_ && !writeFailed_ && !hasUnsavedChanges();
     writeFailed_ = false;
     return ok;
 }

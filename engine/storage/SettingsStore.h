@@ -18,9 +18,18 @@
 // A file that cannot be written (read-only) or is busy stays where it is: its values are read
 // and the store runs in memory for this run, with one error in the log.
 //
+// A write that fails on an open store (the disk is full, another program holds the file) is
+// kept in memory: reads show it for the rest of the run, one error says that progress is not
+// being saved and why, and the next write that succeeds stores every change kept so, in the
+// same transaction, so the disk holds the whole state again.
+//
+// Every durable change goes through commit(): one transaction, all or nothing.
+//
 // Keys and values are always bound as parameters, never spliced into SQL.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +44,26 @@ struct sqlite3;
 namespace bt {
 
 struct StoreCheck;
+
+// One change of a commit: a value to store under `key`, or (no value) the key to remove.
+struct SettingChange {
+    std::string key;
+    std::optional<SettingValue> value;
+};
+using SettingChanges = std::vector<SettingChange>;
+
+// Whether this run's changes reach the disk, for whoever tells the player. `serial` grows by one
+// at every change of state, so a watcher sees each once.
+struct SavingStatus {
+    enum class State {
+        Saving,    // every change is stored
+        NotKept,   // the file could not be used (read-only, busy, no file): changes last this run only
+        NotSaving, // writes fail (a full disk...): changes are kept in memory and stored once writes succeed
+    };
+    State state = State::Saving;
+    std::string reason; // why, for NotKept and NotSaving
+    std::uint64_t serial = 0;
+};
 
 // WAL commits append to one log file and sync it once; a rollback journal syncs the journal
 // and the database on every commit. bench/storage measures both; WAL is the default.
@@ -87,6 +116,10 @@ public:
 
     bool deleteKey(std::string_view key);
     bool deleteAll();
+    // Stores every change in one transaction: after a crash the disk holds all of them or none.
+    // True once durable; a failure is logged (once while writes keep failing) and the changes are
+    // kept in memory for this run, to be stored with the next write that succeeds.
+    bool commit(const SettingChanges& changes);
 
     // Writes are durable when they return, so there is nothing left to write here (folding the
     // write-ahead log into the main file on every save would triple the cost of each write;
@@ -96,25 +129,35 @@ public:
     bool save();
     bool flush() { return save(); }
 
+    const SavingStatus& savingStatus() const { return status_; }
+    // True while changes of this run wait in memory for a write that succeeds.
+    bool hasUnsavedChanges() const { return clearedUnsaved_ || !unsaved_.empty(); }
+
 private:
     class Statement;
     struct Statements;
-    enum class Operation { Upsert, Remove, RemoveAll };
 
     // Opening is also what a read that finds damage falls back on, so the state it sets is
     // mutable: a const read may repair the store under it.
     void openFromDisk() const;
     void recover(const StoreCheck& check) const;
     bool openLive(std::string& failure, int& code) const;
-    void openInMemory(const SettingEntries& entries) const;
+    void openInMemory(const SettingEntries& entries, const std::string& reason) const;
     bool prepare() const;
     void close() const;
     // After a failed step: true when the failure was damage and the store was reopened, so the
     // caller may try once more.
     bool recoverFromDamage(int code) const;
-    bool write(Operation operation, std::string_view what, std::string_view key, const SettingValue* value);
+    // Every write comes here: the changes kept from failed writes, then `changes` (after removing
+    // every key when `clearAll`), in one transaction that ends durably on the disk.
+    bool store(bool clearAll, const SettingChanges& changes, std::string_view what);
+    // The one durable commit of the store. SQLite's result code (SQLITE_OK once durable).
+    int commitDurably(bool clearAll, const SettingChanges& changes);
+    void keepUnsaved(bool clearAll, const SettingChanges& changes);
+    std::string failureText(std::string_view what) const;
     bool reportFailure(std::string_view what, std::string_view key) const;
     void afterWrite();
+    void setStatus(SavingStatus::State state, std::string reason) const;
 
     std::filesystem::path file_;
     JournalMode journal_;
@@ -125,6 +168,12 @@ private:
     mutable bool restored_ = false;
     mutable std::filesystem::path setAside_;
     bool writeFailed_ = false;
+    // Changes of this run not on the disk (no value: removed); `clearedUnsaved_`: every key on
+    // the disk was removed since.
+    std::map<std::string, std::optional<SettingValue>, std::less<>> unsaved_;
+    bool clearedUnsaved_ = false;
+    mutable SavingStatus status_;
+    std::string lastFailure_; // SQLite's message for the last failed commit
     std::chrono::milliseconds lastGoodInterval_{5000};
     mutable bool lastGoodPending_ = false;
     std::chrono::steady_clock::time_point lastGoodWritten_{};

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Pulse.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -56,6 +57,7 @@ void registerUiTypes() {
         .field("interactable", &Button::interactable)
         .field("calls", &Button::calls)
         .op("Click", &Button::click);
+    r.add<Pulse, Behaviour>("Pulse").field("peak", &Pulse::peak).field("seconds", &Pulse::seconds).op("Beat", &Pulse::beat);
     r.add<LayoutGroup, Behaviour>("LayoutGroup")
         .field("padding", &LayoutGroup::padding)
         .field("childAlignment", &LayoutGroup::childAlignment);

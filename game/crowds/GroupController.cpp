@@ -108,7 +108,10 @@ void GroupController::FightCommond(GroupView* c) {
     if (Data.IsFight) return;
     Data.IsFight = true;
     recordLevelEvent("fightStart", bt::Data(Data.ID));
-    if (isPlayersCrowd(groupView.get())) Vibrate::Rumble(Vibrate::Moment::FightContact);
+    if (isPlayersCrowd(groupView.get())) {
+        Vibrate::Rumble(Vibrate::Moment::FightContact);
+        AudioManager::PlayCrowdEffect("hit", 1); // the clash, once per fight
+    }
     MoveCamera();
     // A copy: a command may kill a fighter, and its slot changes under the walk.
     std::vector<std::shared_ptr<ManController>> men;

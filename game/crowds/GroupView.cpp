@@ -5,6 +5,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Pulse.h"
 #include "engine/ui/Text.h"
 #include "game/common/Util.h"
 #include "game/crowds/FinishRule.h"
@@ -90,8 +91,16 @@ void GroupView::CreateFont() {
 
 void GroupView::updateTextCount() {
     if (!textCount || !controller) return;
-    if (bt::Text* label = textCount->getComponentInChildren<bt::Text>(true))
-        label->setText(std::to_string(controller->Data.count));
+    bt::Text* label = textCount->getComponentInChildren<bt::Text>(true);
+    if (!label) return;
+    const std::string text = std::to_string(controller->Data.count);
+    if (label->text == text) return;
+    const bool first = !countShown_;
+    label->setText(text);
+    countShown_ = true;
+    // A changed number beats, so the player sees it change.
+    if (!first)
+        if (auto* pulse = textCount->getComponent<bt::Pulse>()) pulse->beat();
 }
 
 void GroupView::dropGone() {

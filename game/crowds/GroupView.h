@@ -65,4 +65,5 @@ private:
     void dropGone();
 
     bool IsStart = false;
+    bool countShown_ = false; // the count label has had its first number
 };

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/audio/AudioService.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "game/foundation/Loader.h"
 #include "game/foundation/SimpleStorage.h"
@@ -81,6 +83,22 @@ void AudioManager::PlayEffect(const std::string& name, float volume, CompleteCal
 
 void AudioManager::PlayEffect(const std::string& name, CompleteCallBack completeCallBack) {
     PlayEffect(defaultObj.get(), name, 1, std::move(completeCallBack));
+}
+
+int AudioManager::Sounding(const std::string& name) {
+    if (!bt::Engine::exists()) return 0;
+    const auto* audio = bt::Engine::current().findService<bt::AudioService>();
+    if (!audio) return 0;
+    const std::string path = "audio/" + name;
+    int n = 0;
+    for (const auto& [id, voice] : audio->backend().timeline().voices())
+        n += voice.clip && voice.clip->path() == path;
+    return n;
+}
+
+void AudioManager::PlayCrowdEffect(const std::string& name, int maxVoices) {
+    if (Sounding(name) >= maxVoices) return;
+    PlayEffect(name, nullptr);
 }
 
 bt::Task<> AudioManager::playEffect(bt::SceneObject* obj, std::string name, float volume,

@@ -54,6 +54,11 @@ public:
                            CompleteCallBack completeCallBack);
     static void PlayEffect(const std::string& name, float volume, CompleteCallBack completeCallBack);
     static void PlayEffect(const std::string& name, CompleteCallBack completeCallBack);
+    // PlayEffect(name) on the effect channel without a callback, unless `maxVoices` of that clip
+    // already sound: three hundred fighters dying at once stay a patter, not a roar.
+    static void PlayCrowdEffect(const std::string& name, int maxVoices);
+    // Voices of "audio/" + name sounding now.
+    static int Sounding(const std::string& name);
 
 private:
     static inline const char* const bgmKey = "bgmkey";

@@ -13,6 +13,7 @@ constexpr int kOff = 2;
 // Milliseconds: a tap for each hit, a little longer for the moments that end something.
 std::int64_t rumbleLength(Vibrate::Moment moment) {
     switch (moment) {
+    case Vibrate::Moment::Gate: return 20;
     case Vibrate::Moment::FightContact: return 60;
     case Vibrate::Moment::BossHit: return 30;
     case Vibrate::Moment::Win: return 120;

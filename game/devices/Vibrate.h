@@ -23,7 +23,7 @@ public:
     static void Play();
 
     // The moments of play that the player feels.
-    enum class Moment { FightContact, BossHit, Win, Lose };
+    enum class Moment { Gate, FightContact, BossHit, Win, Lose };
     // A short timed rumble for `moment`, when switched on. Boss hits come in bursts (every fighter
     // that reaches the boss is one), so one within kBossHitGap seconds of the last is dropped.
     static void Rumble(Moment moment);

@@ -1,11 +1,13 @@
 #include "game/economy/Currency.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 
+#include "engine/core/Log.h"
 #include "game/common/Util.h"
 #include "game/economy/CurrencyLedger.h"
-#include "game/foundation/SimpleStorage.h"
 
 using storage::SimpleStorage;
 
@@ -24,21 +26,56 @@ Currency::Currency(std::string key) : key(std::move(key)) {}
 
 int Currency::Get() const { return SimpleStorage::loadInt(key); }
 
-std::string Currency::ShowText() const { return Util::GetNumberText(SimpleStorage::loadInt(key)); }
+std::string Currency::ShowText() const { return Util::GetNumberText(SimpleStorage::loadInt(key) - unshown); }
 
-bool Currency::Set(int add, const std::string& reason) {
-    const bool taken = set(add);
-    CurrencyLedger::record(key, add, reason, taken, SimpleStorage::loadInt(key));
-    if (!taken) return false;
-    if (!Update.empty()) Update.raise(SimpleStorage::loadInt(key));
-    return true;
+bool Currency::Set(int add, const std::string& reason) { return Change(add, reason, {}).taken; }
+
+CurrencyResult Currency::Change(int add, const std::string& reason, const SimpleStorage::Batch& alongside,
+                                bool shownLater) {
+    const std::int64_t v = std::max(SimpleStorage::loadInt(key), 0);
+    // Balances saturate at the largest 32-bit value instead of wrapping.
+    const std::int64_t s = std::min<std::int64_t>(v + add, std::numeric_limits<int>::max());
+    CurrencyResult result;
+    if (s >= 0) {
+        result.taken = true;
+        result.added = static_cast<int>(s - v);
+        SimpleStorage::Batch batch = alongside;
+        batch.save(key, static_cast<int>(s));
+        result.stored = SimpleStorage::saveAll(batch);
+    }
+    const int balance = SimpleStorage::loadInt(key);
+    CurrencyLedger::record({.currency = key,
+                            .add = add,
+                            .reason = reason,
+                            .taken = result.taken,
+                            .added = result.added,
+                            .stored = result.stored,
+                            .balance = balance});
+    if (!result.taken) return result;
+    if (shownLater) unshown += result.added;
+    if (!Update.empty()) Update.raise(balance);
+    return result;
 }
 
-bool Currency::set(int add) {
+void Currency::ShowArrived(int amount) {
+    unshown = std::max(unshown - amount, 0);
+    if (!Update.empty()) Update.raise(SimpleStorage::loadInt(key));
+}
+
+void Currency::ForgetUnshown(int amount) { unshown = std::max(unshown - amount, 0); }
+
+void Currency::RepairNegative() {
     const int v = SimpleStorage::loadInt(key);
-    // 32-bit arithmetic: a sum past the largest balance wraps negative and is refused.
-    const int s = static_cast<int>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(add));
-    if (s < 0) return false;
-    SimpleStorage::save(key, s);
-    return true;
+    if (v >= 0) return;
+    bt::log::error("the stored balance \"" + key + "\" is " + std::to_string(v) +
+                   ", below zero (no rule of the game makes one): it is set to 0");
+    const bool stored = SimpleStorage::save(key, 0);
+    const int raised = static_cast<int>(std::min<std::int64_t>(-static_cast<std::int64_t>(v), std::numeric_limits<int>::max()));
+    CurrencyLedger::record({.currency = key,
+                            .add = raised,
+                            .reason = "negative balance reset",
+                            .taken = true,
+                            .added = raised,
+                            .stored = stored,
+                            .balance = 0});
 }

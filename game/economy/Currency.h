@@ -5,9 +5,18 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "game/foundation/SimpleStorage.h"
 
 // Raised with the balance after the change.
 using CurrencyUpdate = bt::Event<int>;
+
+// What a change did: whether it was taken, what it added (less than asked when the balance
+// reached its largest value) and whether it reached the disk (false: kept for this run only).
+struct CurrencyResult {
+    bool taken = false;
+    int added = 0;
+    bool stored = false;
+};
 
 class Currency {
 public:
@@ -23,16 +32,31 @@ public:
     explicit Currency(std::string key);
 
     int Get() const;
-    // The balance as display text (1500 shows as 1.5K).
+    // The balance as the displays show it (1500 shows as 1.5K): the stored one, less what coins
+    // still on their way bring in (ShowArrived).
     std::string ShowText() const;
     // Changes the balance by `add`; false (nothing stored, nothing raised) when the new balance
-    // would be negative, including a sum that wraps past the largest 32-bit value. Taken or not,
-    // the change goes in the ledger (CurrencyLedger) with its `reason`.
+    // would be negative. A sum past the largest balance stops there: a payout adds what fits.
+    // Taken or not, the change goes in the ledger (CurrencyLedger) with its `reason`.
     bool Set(int add, const std::string& reason = {});
+    // The same, stored in one transaction with `alongside` (values that change with the balance
+    // or not at all). With `shownLater` the displays go on showing the old balance until
+    // ShowArrived brings the amount in, coin by coin.
+    CurrencyResult Change(int add, const std::string& reason, const storage::SimpleStorage::Batch& alongside,
+                          bool shownLater = false);
+    // Coins of a payout already stored arrive: the displays count `amount` more.
+    void ShowArrived(int amount);
+    // A flight that ends early (its coins destroyed): the displays owe it nothing any more,
+    // without an update of their own (the next one shows the whole balance).
+    void ForgetUnshown(int amount);
+
+    // A negative stored balance is damage (no rule of the game makes one): it is set to 0 with
+    // an error in the log and a ledger entry. Start-up checks each currency once.
+    void RepairNegative();
 
     CurrencyUpdate Update;
 
 private:
-    bool set(int add);
     std::string key;
+    int unshown = 0; // stored, still on its way to the displays
 };

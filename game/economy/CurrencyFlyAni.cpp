@@ -37,12 +37,29 @@ void CurrencyFlyAni::onDestroy() {
     if (Instance.get() == this) Instance.reset();
 }
 
+CurrencyFlyAni::Flight::~Flight() {
+    if (!paid || curCount >= kCoins) return;
+    auto it = Currency::Currencys.find(StorageKey::gold);
+    if (it != Currency::Currencys.end()) it->second.ForgetUnshown((kCoins - curCount) * curPerGold);
+}
+
 void CurrencyFlyAni::Play(const std::string& url, bt::Vec3 startPos, bt::Vec3 endPos, EndGolFly completeCallBack,
                           int gold) {
+    start(url, startPos, endPos, std::move(completeCallBack), gold, false);
+}
+
+void CurrencyFlyAni::PlayPaid(const std::string& url, bt::Vec3 startPos, bt::Vec3 endPos, EndGolFly completeCallBack,
+                              int gold) {
+    start(url, startPos, endPos, std::move(completeCallBack), gold, true);
+}
+
+void CurrencyFlyAni::start(const std::string& url, bt::Vec3 startPos, bt::Vec3 endPos, EndGolFly completeCallBack,
+                           int gold, bool paid) {
     const auto tpl = Loader::Template(url);
     auto flight = std::make_shared<Flight>();
     flight->endGolFly = std::move(completeCallBack);
     flight->curPerGold = gold / kCoins;
+    flight->paid = paid;
     for (int i = 0; i < kCoins; ++i) {
         bt::SceneObject* coin = bt::instantiate(*tpl);
         coin->setParent(&object(), true);
@@ -99,7 +116,9 @@ void CurrencyFlyAni::finish(bt::SceneObject& obj, const FlightRef& flight) {
             failed = std::current_exception();
         }
     }
-    Currency::GetCurrency(StorageKey::gold).Set(flight->curPerGold, "payout");
+    Currency& gold = Currency::GetCurrency(StorageKey::gold);
+    if (flight->paid) gold.ShowArrived(flight->curPerGold);
+    else gold.Set(flight->curPerGold, "payout");
     if (last) Landed.raise(flight->curPerGold * kCoins);
     if (failed) std::rethrow_exception(failed);
 }

@@ -4,6 +4,10 @@
 // goes, and the flight's completion runs when its twentieth coin is done, just before that
 // coin's share is added. Coin positions are world positions of the screen-space UI (pixels).
 //
+// A flight may also show a payout that is stored already (the win panel stores the reward when
+// the player chooses, so closing the game mid-flight loses nothing): its coins then only bring
+// the amount into the balance displays as they land.
+//
 // Each Play is its own flight: its coins pay its own share and its completion runs exactly once,
 // even when another flight overlaps it. A completion that throws still lets the last coin pay.
 #include <functional>
@@ -30,6 +34,9 @@ public:
     // `gold` div 20 per coin. Throws the loader's error, paying nothing, when the template is
     // missing. Returns at once; the flight runs on tweens.
     void Play(const std::string& url, bt::Vec3 startPos, bt::Vec3 endPos, EndGolFly completeCallBack, int gold);
+    // The same flight for `gold` already stored (Currency::Change with shownLater): each coin
+    // shows its share arriving instead of paying it.
+    void PlayPaid(const std::string& url, bt::Vec3 startPos, bt::Vec3 endPos, EndGolFly completeCallBack, int gold);
 
     void awake() override;
     void onDestroy() override;
@@ -39,9 +46,15 @@ private:
         EndGolFly endGolFly;
         int curPerGold = 0; // gold per coin
         int curCount = 0;   // coins finished
+        bool paid = false;  // the gold is stored already: the coins only show it
+        // A flight whose coins are destroyed before they land (the scene is built again) leaves
+        // nothing owed to the displays.
+        ~Flight();
     };
     using FlightRef = std::shared_ptr<Flight>;
 
+    void start(const std::string& url, bt::Vec3 startPos, bt::Vec3 endPos, EndGolFly completeCallBack, int gold,
+               bool paid);
     // The burst, the flight to the icon and the scatter, chained by tween completions.
     void phaseOne(bt::SceneObject& obj, bt::Vec3 endPos, FlightRef flight);
     void phaseTwo(bt::SceneObject& obj, bt::Vec3 endPos, FlightRef flight);

@@ -30,6 +30,8 @@ bt::Data section() {
         d["add"] = c.add;
         d["reason"] = c.reason;
         d["taken"] = c.taken;
+        d["added"] = c.added;
+        d["stored"] = c.stored;
         d["balance"] = c.balance;
         changes.push(std::move(d));
     }
@@ -47,12 +49,13 @@ void addReport() {
     bt::report::addSection("economy", section);
 }
 
-void record(const std::string& currency, int add, const std::string& reason, bool taken, int balance) {
+void record(CurrencyChange change) {
     if (list().size() >= kKept) {
         ++dropped();
         return;
     }
-    list().push_back(CurrencyChange{bt::time::frameCount(), currency, add, reason, taken, balance});
+    change.frame = bt::time::frameCount();
+    list().push_back(std::move(change));
 }
 
 const std::vector<CurrencyChange>& changes() { return list(); }

@@ -10,8 +10,10 @@ struct CurrencyChange {
     std::int64_t frame = 0;
     std::string currency;
     int add = 0;
-    std::string reason; // "payout", "purchase gold#30", "video reward"; empty when unsaid
+    std::string reason; // "payout", "pending reward", "purchase gold#30", "video reward", "negative balance reset"; empty when unsaid
     bool taken = false; // false when refused (the balance would go negative)
+    int added = 0;      // what the balance rose or fell by: less than `add` at the largest balance
+    bool stored = false; // false when the change lasts this run only (the write failed)
     int balance = 0;    // after the change
 };
 
@@ -20,7 +22,7 @@ namespace CurrencyLedger {
 // Adds the report section and forgets the changes of an earlier run.
 void addReport();
 // Stamps the current frame.
-void record(const std::string& currency, int add, const std::string& reason, bool taken, int balance);
+void record(CurrencyChange change);
 const std::vector<CurrencyChange>& changes();
 
 } // namespace CurrencyLedger

@@ -13,7 +13,11 @@ bool Shop::Buy(const std::string& param) {
     }
     const int n = priceAmount(parts, param);
     if (parts[0] == "video") return false;
+    // A price below zero would pay the buyer: refused, nothing changes.
+    if (n < 0) {
+        bt::log::error("Shop: the price \"" + param + "\" is below zero; nothing is bought");
+        return false;
+    }
     bt::log::info("非视频购买");
-    // Negated in 32 bits, like every balance sum.
-    return Currency::GetCurrency(parts[0]).Set(static_cast<int>(0u - static_cast<unsigned>(n)), "purchase " + param);
+    return Currency::GetCurrency(parts[0]).Set(-n, "purchase " + param);
 }

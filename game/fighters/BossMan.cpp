@@ -1,5 +1,6 @@
 #include "game/fighters/BossMan.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/animation/Animator.h"
@@ -8,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "game/common/Util.h"
+#include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
 #include "game/devices/Vibrate.h"
 #include "game/effects/EffectLayer.h"
@@ -39,7 +41,23 @@ float BossMan::getRate() const {
 void BossMan::showBlood() {
     if (!BossBlood) return;
     if (Blood* bar = BossBlood->getComponent<Blood>()) bar->Set(getRate());
+    showNumbers();
 }
+
+void BossMan::showNumbers() {
+    Blood* bar = BossBlood ? BossBlood->getComponent<Blood>() : nullptr;
+    if (!bar || !controller) return;
+    // The crowd's count shows beside the bar once its own label is gone (the camera's flight to
+    // the boss removes it), so it is never shown twice.
+    int crowd = -1;
+    // The bar lives on the steering panel, so that panel is open.
+    if (auto* touch = PanelManager::GetPanel<TouchPanel>(PanelsRes::TouchPanel))
+        if (const GroupView* blue = touch->blue.get(); blue && blue->controller && !blue->textCount)
+            crowd = std::max(blue->controller->Data.count, 0);
+    bar->ShowNumbers(controller->Data.HP, crowd);
+}
+
+void BossMan::lateUpdate() { showNumbers(); }
 
 void BossMan::Dead(GroupView* gv) {
     if (!controller) return;

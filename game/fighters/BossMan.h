@@ -22,8 +22,12 @@ public:
     void OpenObstacle() override;
     void onTriggerEnter(bt::Collider& other) override;
     void onDestroy() override;
+    // Keeps the bar's numbers on the boss's points and the steered crowd's count, every frame,
+    // so every hit and every fighter the boss strikes shows at once.
+    void lateUpdate() override;
 
 private:
     void showBlood();
+    void showNumbers();
     bool deathShown_ = false;
 };

@@ -4,6 +4,7 @@
 #include "engine/animation/StateHook.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/fighters/Blood.h"
 #include "game/fighters/BlueMan.h"
 #include "game/fighters/BossMan.h"
@@ -19,7 +20,12 @@ void registerFighterTypes() {
     r.add<BlueMan, ManView>("BlueMan");
     r.add<RedMan, ManView>("RedMan");
     r.add<BossMan, RedMan>("BossMan");
-    r.add<Blood, bt::Behaviour>("Blood").field("blood", &Blood::blood).op("Set", &Blood::Set);
+    r.add<Blood, bt::Behaviour>("Blood")
+        .field("blood", &Blood::blood)
+        .field("hpText", &Blood::hpText)
+        .field("crowd", &Blood::crowd)
+        .field("crowdText", &Blood::crowdText)
+        .op("Set", &Blood::Set);
     r.add<AtkCollider, bt::Behaviour>("AtkCollider").field("Owner", &AtkCollider::Owner);
     r.add<AttackEvent, bt::Behaviour>("AttackEvent")
         .op("BeginAtk", &AttackEvent::BeginAtk)

@@ -76,7 +76,9 @@ void ManView::face(const bt::Vec3& point) {
 }
 
 void ManView::update() {
-    if (!controller || flag("IsFight") || !controller->Data.IsFight) return;
+    // The model's flag first: a fighter outside a fight has nothing to do, and the animator's
+    // parameter is looked up by name.
+    if (!controller || !controller->Data.IsFight || flag("IsFight")) return;
     if (FightDistance > FightLimit) {
         moveFoward();
     } else {
@@ -234,7 +236,8 @@ void ManView::createFloorBlood(const std::string& url) {
 
 void ManView::Dead() {
     if (IsGone()) return;
-    AudioManager::PlayEffect("pop(1)", nullptr);
+    // A whole crowd can die within a second: a few pops at a time are heard, the rest are not.
+    AudioManager::PlayCrowdEffect("pop(1)", kDeathVoices);
     die(false);
 }
 

@@ -27,6 +27,9 @@ class ManController;
 
 class ManView : public bt::Behaviour {
 public:
+    // Death pops sounding at once, at most.
+    static constexpr int kDeathVoices = 4;
+
     using ManViewDelegate = bt::Event<GroupView*>;
     using HitWallDelegate = bt::Event<int>;
     using DeadDelegate = bt::Event<ManView*>;

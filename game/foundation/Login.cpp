@@ -9,6 +9,7 @@
 #include "game/foundation/StorageKey.h"
 #include "game/ui/Language.h"
 #include "game/ui/PanelManager.h"
+#include "game/ui/SavingNotice.h"
 
 namespace {
 // The crowd's march is a fixed step per frame, so the frame rate sets its speed.
@@ -18,12 +19,15 @@ constexpr int kFrameRate = 60;
 void Login::awake() {
     Language::Init();
     PanelManager::Instance = std::make_unique<PanelManager>(UI.get());
+    // The player hears of progress that is not kept (a read-only folder, a full disk).
+    if (UI) UI->addComponent<SavingNotice>();
     AudioManager::Init(bt::Camera::mainCamera());
     // Registered once a process: a main scene built again (the way back from a fault on screen)
     // finds them there.
     for (const std::string& key : {StorageKey::gold, StorageKey::diamond})
         if (!Currency::Currencys.count(key)) Currency::AddCurrency(key);
     CurrencyLedger::addReport();
+    for (auto& [key, currency] : Currency::Currencys) currency.RepairNegative();
     bt::Engine::current().clock().setTargetFrameRate(kFrameRate);
     AndroidHandle::ShowBannerAd();
 }

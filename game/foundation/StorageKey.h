@@ -11,6 +11,9 @@ public:
     static inline const std::string realLevel = "realLevel"; // levels won in total
     static inline const std::string gold = "gold";
     static inline const std::string diamond = "diamond";
+    // The gold a won level owes until the player chooses on the win panel: stored with the
+    // level advance, removed with the payout, paid at the next start when the game closed first.
+    static inline const std::string pendingGold = "pendingGold";
     // "ball" followed by the device identifier. Formed at first use, not at program start, so
     // that it belongs to the data folder the command line chose; nothing reads or writes it.
     static const std::string& ball();

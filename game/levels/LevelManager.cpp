@@ -1,5 +1,7 @@
 #include "game/levels/LevelManager.h"
 
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -7,6 +9,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "game/devices/TalkingHandle.h"
+#include "game/economy/Currency.h"
+#include "game/economy/CurrencyFlyAni.h"
 #include "game/economy/SkinStore.h"
 #include "game/foundation/Loader.h"
 #include "game/foundation/SimpleStorage.h"
@@ -22,20 +26,49 @@ using storage::SimpleStorage;
 
 namespace {
 constexpr float kResultPanelDelay = 2.0f;
+
+// Counters stop at their largest value instead of wrapping negative.
+int plusOne(int v) { return v == std::numeric_limits<int>::max() ? v : v + 1; }
+
+// The level number in analytics texts: one more than the levels won, also at the largest count.
+std::string levelNumber() { return std::to_string(static_cast<std::int64_t>(SimpleStorage::loadInt(StorageKey::realLevel)) + 1); }
 } // namespace
 
 void LevelManager::start() {
     Instance = this;
     addProgressReport();
     addLevelReport();
+    PayPendingReward();
     Create();
+}
+
+int LevelManager::RewardGold() const { return BaseRewardGold / CurrencyFlyAni::kCoins * CurrencyFlyAni::kCoins; }
+
+void LevelManager::PayPendingReward() {
+    const int owed = SimpleStorage::loadInt(StorageKey::pendingGold);
+    if (owed == 0) return;
+    const SimpleStorage::Batch settled = SimpleStorage::Batch().remove(StorageKey::pendingGold);
+    if (owed < 0) {
+        bt::log::warning("the stored reward owed (\"pendingGold\") is " + std::to_string(owed) + ", below zero: removed");
+        SimpleStorage::saveAll(settled);
+        return;
+    }
+    const CurrencyResult paid = Currency::GetCurrency(StorageKey::gold).Change(owed, "pending reward", settled);
+    bt::log::info("paid the reward of a level won before the game closed: " + std::to_string(paid.added) + " gold" +
+                  (paid.added < owed ? " of " + std::to_string(owed) + " (the balance is at its largest)" : ""));
 }
 
 void LevelManager::Create() {
     if (::Level* old = Level.get()) object().scene().destroy(&old->object());
     Level.reset();
 
-    if (SimpleStorage::loadInt(StorageKey::Level) >= MaxLevel) SimpleStorage::save(StorageKey::Level, 0);
+    // A stored index outside the templates (below 0 is damage; above MaxLevel, fewer templates
+    // than when it was stored) starts the loop over, as the index after the last template does.
+    const int stored = SimpleStorage::loadInt(StorageKey::Level);
+    if (stored < 0 || stored > MaxLevel)
+        bt::log::warning("the stored level index " + std::to_string(stored) + " is outside 0 to " +
+                         std::to_string(MaxLevel - 1) + ": the first level is played");
+    if (stored < 0 || stored >= MaxLevel) SimpleStorage::save(StorageKey::Level, 0);
     const int n = SimpleStorage::loadInt(StorageKey::Level) + 1;
     const std::string url = "levels/Level" + std::to_string(n);
     const auto tpl = Loader::Template(url);
@@ -59,17 +92,29 @@ void LevelManager::Create() {
 }
 
 void LevelManager::WinHandler() {
-    const int n = SimpleStorage::loadInt(StorageKey::realLevel) + 1;
-    TalkingHandle::OnEvent("第" + std::to_string(n) + "关成功");
-    SimpleStorage::save(StorageKey::Level, SimpleStorage::loadInt(StorageKey::Level) + 1);
-    SimpleStorage::save(StorageKey::realLevel, SimpleStorage::loadInt(StorageKey::realLevel) + 1);
+    TalkingHandle::OnEvent("第" + levelNumber() + "关成功");
+    // The advance and the reward it owes are stored together: a game closed on the win panel
+    // is paid at the next start (PayPendingReward), never twice, since the panel's payout
+    // removes what is owed in the same transaction.
+    SimpleStorage::Batch won;
+    won.save(StorageKey::Level, plusOne(SimpleStorage::loadInt(StorageKey::Level)));
+    won.save(StorageKey::realLevel, plusOne(SimpleStorage::loadInt(StorageKey::realLevel)));
+    const int earlier = SimpleStorage::loadInt(StorageKey::pendingGold);
+    if (RewardGold() > 0) won.save(StorageKey::pendingGold, RewardGold());
+    else won.remove(StorageKey::pendingGold);
+    // What an earlier win still owes (its panel never chose) is paid with it.
+    if (earlier > 0) {
+        const CurrencyResult paid = Currency::GetCurrency(StorageKey::gold).Change(earlier, "pending reward", won);
+        bt::log::info("paid the reward still owed for an earlier level: " + std::to_string(paid.added) + " gold");
+    } else {
+        SimpleStorage::saveAll(won);
+    }
     invoke("winHandler", kResultPanelDelay);
     invoke("overHanlder", kResultPanelDelay);
 }
 
 void LevelManager::Failhandler() {
-    const int n = SimpleStorage::loadInt(StorageKey::realLevel) + 1;
-    TalkingHandle::OnEvent("第" + std::to_string(n) + "关失败");
+    TalkingHandle::OnEvent("第" + levelNumber() + "关失败");
     invoke("failHandler", kResultPanelDelay);
     invoke("overHanlder", kResultPanelDelay);
 }

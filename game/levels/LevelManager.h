@@ -3,7 +3,10 @@
 // settings, reports outcomes to analytics and opens the result panel 2 seconds later.
 //
 // "level" is the zero-based index of the template to build next ("levels/Level" + index + 1);
-// it wraps to 0 at MaxLevel, inside Create only. "realLevel" counts every level won.
+// it wraps to 0 at MaxLevel, inside Create only (as does a stored index below 0 or beyond the
+// templates, with a warning). "realLevel" counts every level won, up to its largest value.
+// "pendingGold" is the reward a won level owes until the win panel pays it: stored with the
+// level advance, paid at the next start when the game closed before the player chose.
 #include <string>
 
 #include "engine/core/Object.h"
@@ -28,6 +31,10 @@ public:
     // The music of the level being played ("BGM" without one): what plays again after a result
     // panel's jingle.
     static std::string LevelMusic();
+    // The win panel's payout of the base reward: BaseRewardGold in whole coins (div 20, x 20).
+    int RewardGold() const;
+    // Pays a reward left owed by a game closed on the win panel, once (start() calls it).
+    void PayPendingReward();
 
     void start() override;
 

@@ -29,6 +29,7 @@ bt::Data payoutData(const PayoutRecord& p) {
     d["amount"] = p.amount;
     d["multiplier"] = p.multiplier;
     d["paid"] = p.paid;
+    d["stored"] = p.stored;
     d["goldBefore"] = p.goldBefore;
     d["goldAfter"] = p.goldAfter;
     return d;
@@ -47,7 +48,8 @@ bt::Data choiceData(const ResultChoiceRecord& c) {
 // Read when the report is written, not when the section is added.
 bt::Data progress() {
     bt::Data d = bt::Data::object();
-    for (const std::string* key : {&StorageKey::Level, &StorageKey::realLevel, &StorageKey::gold, &StorageKey::diamond})
+    for (const std::string* key :
+         {&StorageKey::Level, &StorageKey::realLevel, &StorageKey::gold, &StorageKey::diamond, &StorageKey::pendingGold})
         d[*key] = storage::SimpleStorage::loadInt(*key);
     LevelManager* manager = LevelManager::Instance.get();
     d["levelObject"] = manager && manager->Level ? bt::Data(manager->Level->object().name()) : bt::Data();

@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
-// One payout: what was asked for (amount = base reward x multiplier), what the coins paid
-// (amount div 20, times 20), and the gold balance when the flight started and after its last coin.
+// One payout: what was asked for (amount = base reward x multiplier), what was paid (amount
+// div 20, times 20, or what fits below the largest balance), whether it reached the disk, and
+// the gold balance before and after it was stored.
 struct PayoutRecord {
-    std::int64_t frame = 0;       // the flight started
-    std::int64_t landedFrame = 0; // its last coin paid
+    std::int64_t frame = 0;       // stored (the choice was made)
+    std::int64_t landedFrame = 0; // the flight's last coin landed
     int amount = 0;
     int multiplier = 1;
     int paid = 0;
+    bool stored = false;
     int goldBefore = 0;
     int goldAfter = 0;
 };

@@ -6,8 +6,11 @@
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
 #include "game/fighters/ManView.h"
+#include "game/devices/AudioManager.h"
+#include "game/devices/Vibrate.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelTimeline.h"
+#include "game/track/GatePopup.h"
 #include "game/track/GateRule.h"
 
 int AddMan::Amount() const { return this->*GateRule::kind(addType).amount; }
@@ -39,6 +42,12 @@ void AddMan::onTriggerEnter(bt::Collider& other) {
     if (removed > 0) details["removed"] = removed;
     recordLevelEvent("gate", std::move(details));
     HideWall();
+    // The gate answers: its change rising from it, a chime and a tick.
+    if (blue && blue->controller) {
+        AudioManager::PlayEffect("gate", nullptr);
+        Vibrate::Rumble(Vibrate::Moment::Gate);
+        GatePopup::Show(*this, blue->controller->Data.count);
+    }
 }
 
 int AddMan::RemoveMen(GroupView& crowd, int count) {

@@ -1,10 +1,13 @@
 #include "game/track/TrackTypes.h"
 
 #include "engine/core/Registry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/crowds/GroupView.h"
 #include "game/track/AddMan.h"
 #include "game/track/Door.h"
 #include "game/track/FollowCamera.h"
+#include "game/track/GatePopup.h"
 #include "game/track/GateRule.h"
 #include "game/track/TouchPanel.h"
 #include "game/track/TrackMarkers.h"
@@ -22,6 +25,10 @@ void registerTrackTypes() {
         .field("otherAddMan", &AddMan::otherAddMan)
         .op("HideWall", &AddMan::HideWall);
     r.add<Wall, bt::Behaviour>("Wall").op("Hide", &Wall::Hide);
+    r.add<GatePopup, bt::Behaviour>("GatePopup")
+        .field("label", &GatePopup::label)
+        .field("result", &GatePopup::result)
+        .field("backplate", &GatePopup::backplate);
     r.add<wall, bt::Behaviour>("wall");
     r.add<Door, bt::Behaviour>("Door").field("target", &Door::target).field("Speed", &Door::Speed);
     r.add<QueueCamera, bt::Behaviour>("QueueCamera");

@@ -45,6 +45,18 @@ void GoldEvent::Play() {
     if (auto* swing = getComponent<bt::ClipPlayer>()) swing->play();
 }
 
+void GoldEvent::Settle(int paid, bool keepZone) {
+    if (auto* swing = getComponent<bt::ClipPlayer>()) swing->stop();
+    if (gold) gold->setText(std::to_string(paid));
+    if (keepZone) return;
+    setActive(-1);
+    if (Mult) Mult->object().setActive(false);
+}
+
+void GoldEvent::Offer() {
+    if (Mult) Mult->object().setActive(true);
+}
+
 void GoldEvent::setNum(int m) {
     multiple = m;
     LevelManager* manager = LevelManager::Instance.get();

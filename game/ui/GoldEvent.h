@@ -21,6 +21,12 @@ public:
     // Stops the swing, then plays the clip of zone `point` (none when the bar has no such zone).
     void Pause();
     void Play();
+    // The reward is chosen: the swing stops where it is, the gold text shows `paid`; without
+    // `keepZone` ("no thanks") no zone is highlighted and "Get Xm!" goes, so nothing on the bar
+    // offers more than is paid.
+    void Settle(int paid, bool keepZone);
+    // A new showing: "Get Xm!" is back (the swing restarts as the panel shows).
+    void Offer();
 
 private:
     friend void registerPanelTypes();

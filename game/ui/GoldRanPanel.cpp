@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Text.h"
 #include "engine/scene/Engine.h"
 
 #include "game/devices/AndroidHandle.h"
@@ -26,6 +27,11 @@ void GoldRanPanel::showing() {
     AudioManager::PlayEffect("win", [] { AudioManager::PlayBgm(LevelManager::LevelMusic(), 1); });
     AndroidHandle::ShowBannerAd();
     AndroidHandle::ShowMrecAd();
+    paid = false;
+    if (goldEvent) goldEvent->Offer();
+    // "No thanks" says what it pays (a panel shown without a level manager keeps its template's text).
+    if (noThanksText && LevelManager::Instance)
+        noThanksText->setKey("win.noThanks", {std::to_string(LevelManager::Instance->RewardGold())});
 }
 
 void GoldRanPanel::onOpen(const PanelArgs& list) {
@@ -53,7 +59,8 @@ void GoldRanPanel::NoThinks() {
     }
     isOver = true;
     recordResultChoice(kPanel, "NoThinks", shownMultiple());
-    coinFlight(baseRewardGold(), 1);
+    pay(rewardGold(), 1);
+    coinFlight();
 }
 
 void GoldRanPanel::Click() {
@@ -70,6 +77,8 @@ void GoldRanPanel::Click() {
             if (!self) return;
             recordResultChoice(kPanel, "videoSucceeded", self->shownMultiple());
             self->isVideo = false;
+            // Stored as soon as the video is reported watched; the flight 2 seconds later shows it.
+            self->pay(self->baseRewardGold() * self->shownMultiple(), self->shownMultiple());
             self->invoke("NextLevel", kVideoRewardDelay);
         },
         [self](int) {
@@ -80,7 +89,10 @@ void GoldRanPanel::Click() {
         });
 }
 
-void GoldRanPanel::NextLevel() { coinFlight(baseRewardGold() * shownMultiple(), shownMultiple()); }
+void GoldRanPanel::NextLevel() {
+    if (!paid) pay(baseRewardGold() * shownMultiple(), shownMultiple());
+    coinFlight();
+}
 
 void GoldRanPanel::overHandler() {
     close();
@@ -89,19 +101,37 @@ void GoldRanPanel::overHandler() {
     manager->Create();
 }
 
-int GoldRanPanel::baseRewardGold() const {
+LevelManager& GoldRanPanel::levelManager() const {
     LevelManager* manager = LevelManager::Instance.get();
     if (!manager) throw std::logic_error("GoldRanPanel: there is no LevelManager to give the base reward");
-    return manager->BaseRewardGold;
+    return *manager;
 }
 
-void GoldRanPanel::coinFlight(int amount, int multiplier) {
-    pending = PayoutRecord{};
-    pending.frame = bt::time::frameCount();
-    pending.amount = amount;
-    pending.multiplier = multiplier;
-    pending.goldBefore = goldNow();
+int GoldRanPanel::baseRewardGold() const { return levelManager().BaseRewardGold; }
 
+int GoldRanPanel::rewardGold() const { return levelManager().RewardGold(); }
+
+void GoldRanPanel::pay(int amount, int multiplier) {
+    payout = PayoutRecord{};
+    payout.frame = bt::time::frameCount();
+    payout.amount = amount;
+    payout.multiplier = multiplier;
+    payout.goldBefore = goldNow();
+    // What the 20 coins carry (the remainder of amount div 20 is not paid), stored with the end
+    // of the reward the win owed, before a coin flies: closing the game from here on loses nothing.
+    const int coins = amount / CurrencyFlyAni::kCoins * CurrencyFlyAni::kCoins;
+    const CurrencyResult result = Currency::GetCurrency(StorageKey::gold)
+                                      .Change(coins, "payout", storage::SimpleStorage::Batch().remove(StorageKey::pendingGold),
+                                              true);
+    payout.paid = result.added;
+    payout.stored = result.stored;
+    payout.goldAfter = goldNow();
+    paid = true;
+    // From here the panel shows only what is paid.
+    if (goldEvent) goldEvent->Settle(result.added, multiplier > 1);
+}
+
+void GoldRanPanel::coinFlight() {
     bt::Engine& engine = bt::Engine::current();
     const bt::Vec3 start(static_cast<float>(engine.screenWidth() / 2), static_cast<float>(engine.screenHeight() / 2), 0);
     const bt::Vec3 end = goldObj ? goldObj->transform().position() : start;
@@ -109,27 +139,23 @@ void GoldRanPanel::coinFlight(int amount, int multiplier) {
     if (CurrencyFlyAni* fly = CurrencyFlyAni::Instance.get()) {
         try {
             fly->Landed.add(this, &GoldRanPanel::payoutLanded);
-            fly->Play(CurrencyType::Gold, start, end, [self] { if (self) self->overHandler(); }, amount);
+            fly->PlayPaid(CurrencyType::Gold, start, end, [self] { if (self) self->overHandler(); }, payout.amount);
             return;
         } catch (const std::exception& e) {
             fly->Landed.remove(this, &GoldRanPanel::payoutLanded);
             bt::log::error(std::string("GoldRanPanel: the coin flight cannot start (") + e.what() +
-                           "); the gold is paid at once");
+                           "); the gold paid shows at once");
         }
     } else {
-        bt::log::error("GoldRanPanel: there is no CurrencyFlyAni in the scene; the gold is paid at once");
+        bt::log::error("GoldRanPanel: there is no CurrencyFlyAni in the scene; the gold paid shows at once");
     }
-    // What the 20 coins would have paid, in one step.
-    const int paid = amount / CurrencyFlyAni::kCoins * CurrencyFlyAni::kCoins;
-    Currency::GetCurrency(StorageKey::gold).Set(paid, "payout");
-    payoutLanded(paid);
+    Currency::GetCurrency(StorageKey::gold).ShowArrived(payout.paid);
+    payoutLanded(payout.paid);
     overHandler();
 }
 
-void GoldRanPanel::payoutLanded(int paid) {
+void GoldRanPanel::payoutLanded(int) {
     if (CurrencyFlyAni* fly = CurrencyFlyAni::Instance.get()) fly->Landed.remove(this, &GoldRanPanel::payoutLanded);
-    pending.landedFrame = bt::time::frameCount();
-    pending.paid = paid;
-    pending.goldAfter = goldNow();
-    recordPayout(pending);
+    payout.landedFrame = bt::time::frameCount();
+    recordPayout(payout);
 }

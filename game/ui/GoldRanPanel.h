@@ -1,25 +1,33 @@
 #pragma once
-// The win panel. It pays the level's gold: "no thanks" pays the base reward; the video button
-// stops the multiplier bar and offers a rewarded video, and a watched video pays the base
-// reward times the multiplier under the bar 2 seconds later. The gold arrives as a coin flight
-// to `goldObj`; when the last coin lands the panel closes and the next level is built. One
-// choice per showing: presses after it are ignored; a failed video lets the player choose again.
+// The win panel. It pays the level's gold: "no thanks" pays the base reward (its label says how
+// much); the video button stops the multiplier bar and offers a rewarded video, and a watched
+// video pays the base reward times the multiplier under the bar. The reward is stored the
+// moment it is decided (the press, the video reported watched), with the end of what the win
+// owed ("pendingGold"); the coin flight to `goldObj` then only shows it, the balance counting
+// up as the coins land, 2 seconds later after a video. When the last coin lands the panel
+// closes and the next level is built. Once a choice is made the panel shows only the amount
+// paid. One choice per showing: presses after it are ignored; a failed video lets the player
+// choose again.
 //
 // If the coin flight cannot start (no CurrencyFlyAni in the scene, or no coin template), the
-// error is logged and the gold is paid at once, so the player is neither robbed nor stuck.
+// error is logged and the gold paid shows at once, so the player is neither robbed nor stuck.
 #include "engine/core/Object.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Text.h"
 
 #include "game/levels/ProgressReport.h"
 #include "game/ui/GoldEvent.h"
 #include "game/ui/Panel.h"
 #include "game/ui/PanelsRes.h"
 
+class LevelManager;
+
 class GoldRanPanel : public Panel {
 public:
     bt::Ref<bt::SceneObject> goldObj; // the gold icon the coins fly to
     bt::Ref<bt::SceneObject> point;   // nothing uses it
     bt::Ref<GoldEvent> goldEvent;
+    bt::Ref<bt::Text> noThanksText; // "No thanks" with the amount it pays
 
     const PanelRes* Name() const override { return &PanelsRes::GoldRanPanel; }
 
@@ -38,13 +46,19 @@ private:
     friend void registerPanelTypes();
     // End of the coin flight: close, then build the next level.
     void overHandler();
-    void coinFlight(int amount, int multiplier);
-    void payoutLanded(int paid);
+    // Stores the reward chosen: `amount` in whole coins.
+    void pay(int amount, int multiplier);
+    // Shows the payout stored by pay().
+    void coinFlight();
+    void payoutLanded(int shown);
     void showing();
+    LevelManager& levelManager() const;
     int baseRewardGold() const;
+    int rewardGold() const;
     int shownMultiple() const { return goldEvent ? goldEvent->multiple : 0; }
 
     bool isVideo = true; // no video watched to the end on this showing
     bool isOver = false; // the choice of this showing is made
-    PayoutRecord pending; // the flight on its way, for the report
+    bool paid = false;   // the reward of this showing is stored
+    PayoutRecord payout; // the payout of this showing, for the report
 };

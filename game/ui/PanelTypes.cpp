@@ -10,8 +10,10 @@
 #include "game/ui/LevelInfoPanel.h"
 #include "game/ui/LanguageChoice.h"
 #include "game/ui/Panel.h"
+#include "game/ui/MenuFocus.h"
 #include "game/ui/PauseKey.h"
 #include "game/ui/PausePanel.h"
+#include "game/ui/SavingNotice.h"
 #include "game/ui/Setting.h"
 #include "game/ui/SkinItem.h"
 #include "game/ui/SkinPanel.h"
@@ -64,6 +66,8 @@ void registerPanelTypes() {
         .op("OpenSet", &PausePanel::OpenSet)
         .op("Quit", &PausePanel::Quit);
     r.add<PauseKey, bt::Behaviour>("PauseKey");
+    r.add<MenuFocus, bt::Behaviour>("MenuFocus");
+    r.add<FocusFirst, bt::Behaviour>("FocusFirst");
 
     r.add<SkinItem, bt::Behaviour>("SkinItem")
         .field("lv", &SkinItem::lv)
@@ -125,8 +129,10 @@ void registerPanelTypes() {
         .field("goldObj", &GoldRanPanel::goldObj)
         .field("point", &GoldRanPanel::point)
         .field("goldEvent", &GoldRanPanel::goldEvent)
+        .field("noThanksText", &GoldRanPanel::noThanksText)
         .op("NoThinks", &GoldRanPanel::NoThinks)
         .op("Click", &GoldRanPanel::Click)
         .op("NextLevel", &GoldRanPanel::NextLevel);
     r.add<FailPanel, Panel>("FailPanel").op("ResetLevel", &FailPanel::ResetLevel);
+    r.add<SavingNotice, bt::Behaviour>("SavingNotice");
 }

@@ -5,7 +5,8 @@
 #include "game/ui/PausePanel.h"
 
 void PauseKey::update() {
-    if (!bt::Engine::current().input().keyPressed(key) || !PanelManager::Instance) return;
+    const bt::InputQueue& input = bt::Engine::current().input();
+    if (!(input.keyPressed(key) || input.keyPressed(padKey)) || !PanelManager::Instance) return;
     bt::SceneObject* menu = PanelManager::Instance->find(PanelsRes::PausePanel);
     if (menu && menu->activeSelf()) {
         if (auto* panel = menu->getComponent<PausePanel>()) panel->Back();

@@ -59,7 +59,8 @@ std::string SkinPanel::checkRow(const Skin& row, const std::vector<Skin>& before
     const auto parts = splitPrice(row.price);
     if (parts.size() < 2) return "the price \"" + row.price + "\" needs a currency, \"#\" and an amount";
     try {
-        priceAmount(parts, row.price);
+        // A negative price would pay the buyer.
+        if (priceAmount(parts, row.price) < 0) return "the price \"" + row.price + "\" is below zero";
     } catch (const std::invalid_argument& e) {
         return e.what();
     }

@@ -163,6 +163,30 @@ TEST_F(Autoplay, ALevelThatNeverEndsStopsTheRunWithAnError) {
     EXPECT_LT(report.find("frames")->asInt(), 301 * 60);
 }
 
+// A level the bot cannot finish ends the run with one error that says why, not exit 0: one that
+// never ends before the run's own frame limit (300 s a level, which the stuck rule's 300 s after
+// the build cannot beat), and one whose crowd stands at no number (its Player scaled to 0).
+TEST_F(Autoplay, ALevelTheBotCannotFinishEndsTheRunWithOneError) {
+    const struct {
+        const char* fixture;
+        const char* says;
+    } cases[] = {
+        {"few-balls", "autoplay: the run's frame limit (18000 frames) came before the bot had played its 1 level(s), "
+                      "while level 1 (levels/Level1) was under way: it has not ended"},
+        {"zero-scale", "autoplay: level 1 (levels/Level1) cannot be steered: a blue fighter of "},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run("--headless --autoplay 1 --seed 1 --resources " + std::string(BLUETIDE_TEST_FIXTURES_DIR) +
+                                "/app/" + c.fixture + data(c.fixture) + "--report " + file("r.json"));
+        EXPECT_EQ(r.exitCode, 1) << c.fixture << "\n" << r.output;
+        const bt::Data report = readJson("r.json");
+        EXPECT_EQ(report.find("log")->find("error")->asInt(), 1) << c.fixture << "\n" << report.find("errors")->dump();
+        ASSERT_GT(report.find("errors")->size(), 0u) << c.fixture;
+        EXPECT_NE((*report.find("errors"))[0].asString().find(c.says), std::string::npos)
+            << c.fixture << "\n" << report.find("errors")->dump();
+    }
+}
+
 TEST_F(Autoplay, WrongBotOptionsAreOneLineErrors) {
     const struct {
         std::string args;
@@ -173,6 +197,7 @@ TEST_F(Autoplay, WrongBotOptionsAreOneLineErrors) {
         {"--check-run 2", "--check-run: expected LEVEL:LINE"},
         {"--check-run 1:sideways", "unknown line \"sideways\""},
         {"--check-levels --jobs 0", "--jobs"},
+        {"--check-levels --run-limit 0", "--run-limit"},
     };
     for (const auto& c : cases) {
         const RunResult r = run(c.args + data("d"));

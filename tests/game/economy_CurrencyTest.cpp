@@ -35,14 +35,17 @@ TEST_F(CurrencyTest, SetAppliesOrRefusesByTheNewBalance) {
         int add;
         bool applied;
         int after;
+        int added; // what the ledger says was added
     };
     const Case cases[] = {
-        {3, -5, false, 3},                  // overspend
-        {3, -3, true, 0},                   // down to exactly nothing
-        {0, 0, true, 0},                    // no change is still a change
-        {100, 2147483547, true, INT_MAX},   // up to the largest balance
-        {INT_MAX - 1, 5, false, INT_MAX - 1}, // wraps past it: refused like an overspend
-        {10, INT_MIN, false, 10},
+        {3, -5, false, 3, 0},                      // overspend
+        {3, -3, true, 0, -3},                      // down to exactly nothing
+        {0, 0, true, 0, 0},                        // no change is still a change
+        {100, 2147483547, true, INT_MAX, 2147483547}, // up to the largest balance
+        {INT_MAX - 40, 400, true, INT_MAX, 40},    // past it: a payout adds what fits
+        {INT_MAX, 5, true, INT_MAX, 0},            // at the top it stays there
+        {INT_MAX, INT_MAX, true, INT_MAX, 0},
+        {10, INT_MIN, false, 10, 0},
     };
     for (const Case& c : cases) {
         SimpleStorage::save("gold", c.balance);
@@ -51,9 +54,27 @@ TEST_F(CurrencyTest, SetAppliesOrRefusesByTheNewBalance) {
         gold().Update.add([&](int v) { raised.push_back(v); });
         EXPECT_EQ(gold().Set(c.add), c.applied) << c.balance << " + " << c.add;
         EXPECT_EQ(SimpleStorage::loadInt("gold"), c.after) << c.balance << " + " << c.add;
+        EXPECT_EQ(CurrencyLedger::changes().back().added, c.added) << c.balance << " + " << c.add;
         if (c.applied) EXPECT_EQ(raised, std::vector<int>{c.after});
         else EXPECT_TRUE(raised.empty());
     }
+}
+
+TEST_F(CurrencyTest, ANegativeStoredBalanceIsResetToZeroWithAnError) {
+    for (int stored : {-50, INT_MIN}) {
+        SimpleStorage::save("gold", stored);
+        bt::log::clearCaptured();
+        gold().RepairNegative();
+        EXPECT_EQ(gold().Get(), 0) << stored;
+        EXPECT_TRUE(logged(bt::log::Level::Error, "the stored balance \"gold\" is " + std::to_string(stored)));
+        EXPECT_EQ(CurrencyLedger::changes().back().reason, "negative balance reset");
+        EXPECT_TRUE(gold().Set(100, "payout")) << "payouts raise it from zero";
+        EXPECT_EQ(gold().Get(), 100);
+    }
+    bt::log::clearCaptured();
+    gold().RepairNegative(); // a sound balance is left alone
+    EXPECT_EQ(gold().Get(), 100);
+    EXPECT_FALSE(logged(bt::log::Level::Error, ""));
 }
 
 TEST_F(CurrencyTest, EachChangeIsStoredAtOnceAndNeverCached) {

@@ -31,6 +31,7 @@ TEST_F(ShopTest, BuySpendsThePriceOrRefuses) {
         {"gold#+10#ignored", 15, true, 5}, // further parts are ignored
         {"video#1", 100, false, 100},       // the caller runs the video
         {"gold", 100, false, 100},          // no amount
+        {"gold#-500", 100, false, 100},     // a price below zero would pay the buyer
     };
     for (const Case& c : cases) {
         SimpleStorage::save("gold", c.gold);

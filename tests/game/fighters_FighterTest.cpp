@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "game/fighters/Blood.h"
 #include "game/fighters/BlueMan.h"
+#include "engine/ui/Text.h"
 #include "game/fighters/BossMan.h"
 #include "game/fighters/ManController.h"
 #include "game/fighters/MeleeAttack.h"
@@ -88,6 +89,34 @@ TEST_F(Fighters, TheBossLosesAPointPerTradeAndItsBarFollows) {
     frames(60 * 7);
     EXPECT_FALSE(bar);
     EXPECT_TRUE(level().Boss->mans.empty());
+}
+
+// The bar reads the boss's points and, once the crowd's own label has gone with the camera's
+// flight to the boss, the crowd's living count beside it; both follow every hit.
+TEST_F(Fighters, TheBossBarShowsBothSidesNumbersAfterEveryHit) {
+    build(2);
+    frames(130);
+    auto* boss = dynamic_cast<BossMan*>(level().Boss->mans[0].get());
+    ASSERT_TRUE(boss && boss->BossBlood);
+    Blood* bar = boss->BossBlood->getComponent<Blood>();
+    ASSERT_TRUE(bar->hpText && bar->crowd && bar->crowdText);
+    blueController().AddMan(10);
+    frames(1);
+    const int hp = boss->controller->Data.HP;
+    EXPECT_EQ(bar->hpText->text, std::to_string(hp));
+    EXPECT_FALSE(bar->crowd->activeSelf()) << "the crowd's own label still shows its count";
+
+    blue().DestoryCenter(); // as the camera's flight to the boss does
+    frames(2);              // the label goes at the end of its frame
+    ASSERT_TRUE(bar->crowd->activeSelf());
+    EXPECT_EQ(bar->crowdText->text, std::to_string(blueController().Data.count));
+    for (int hit = 1; hit < hp; ++hit) {
+        dynamic_cast<BlueMan*>(blue().mans[0].get())->onTriggerEnter(colliderOf(*boss));
+        frames(1);
+        EXPECT_EQ(bar->hpText->text, std::to_string(hp - hit)) << "hit " << hit;
+        EXPECT_EQ(bar->crowdText->text, std::to_string(blueController().Data.count)) << "hit " << hit;
+    }
+    EXPECT_NE(bar->crowdText->text, "0");
 }
 
 TEST_F(Fighters, TheSwingKillsAtMostTheBudgetInGatheringOrder) {

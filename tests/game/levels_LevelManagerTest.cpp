@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/ui/Canvas.h"
+#include "game/economy/Currency.h"
 #include "game/foundation/SimpleStorage.h"
 #include "game/foundation/StorageKey.h"
 #include "game/levels/Level.h"
@@ -23,6 +26,8 @@ protected:
         bt::SceneObject* ui = scene().createObject("UI");
         ui->addComponent<bt::Canvas>();
         PanelManager::Instance = std::make_unique<PanelManager>(ui);
+        // A win that is never paid (bare panels) is paid with the next one.
+        Currency::AddCurrency(StorageKey::gold);
         managerObject = scene().createObject("LevelManager");
     }
 
@@ -80,16 +85,32 @@ TEST_F(Progression, TheStoredIndexWrapsAtMaxLevelInsideCreate) {
         int stored, maxLevel;
         const char* built;
         int storedAfter;
+        bool warned; // an index outside the templates, not the one after the last
     };
-    for (const Case& c : {Case{0, 3, "Level1", 0}, Case{2, 3, "Level3", 2}, Case{3, 3, "Level1", 0},
-                          Case{7, 3, "Level1", 0}, Case{2, 2, "Level1", 0}}) {
+    for (const Case& c : {Case{0, 3, "Level1", 0, false}, Case{2, 3, "Level3", 2, false}, Case{3, 3, "Level1", 0, false},
+                          Case{7, 3, "Level1", 0, true}, Case{2, 2, "Level1", 0, false}, Case{-4, 3, "Level1", 0, true},
+                          Case{-1, 3, "Level1", 0, true}, Case{INT_MIN, 3, "Level1", 0, true}}) {
         SimpleStorage::save(StorageKey::Level, c.stored);
         if (!manager) start(c.maxLevel);
         manager->MaxLevel = c.maxLevel;
+        bt::log::clearCaptured();
         manager->Create();
         EXPECT_EQ(levelName(), c.built) << c.stored << " of " << c.maxLevel;
         EXPECT_EQ(SimpleStorage::loadInt(StorageKey::Level), c.storedAfter);
+        EXPECT_EQ(logged(Level::Warning, "the stored level index " + std::to_string(c.stored) + " is outside 0 to"), c.warned)
+            << c.stored;
+        EXPECT_FALSE(logged(Level::Error, "")) << c.stored;
     }
+}
+
+TEST_F(Progression, TheWonCountStopsAtItsLargestValue) {
+    SimpleStorage::save(StorageKey::realLevel, INT_MAX);
+    SimpleStorage::save(StorageKey::Level, 1);
+    start();
+    manager->Level->Success.raise();
+    EXPECT_EQ(SimpleStorage::loadInt(StorageKey::realLevel), INT_MAX);
+    EXPECT_EQ(SimpleStorage::loadInt(StorageKey::Level), 2);
+    EXPECT_EQ(host->analyticsEvents(), std::vector<std::string>{"第2147483648关成功"});
 }
 
 TEST_F(Progression, WinsLoopTheTemplatesWhileTheWonCountGoesOn) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "game/foundation/ConstVal.h"
@@ -8,15 +9,19 @@
 #include "engine/core/Report.h"
 #include "engine/platform/HostScripted.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/Settings.h"
 #include "engine/ui/Canvas.h"
 #include "game/economy/CurrencyFlyAni.h"
+#include "game/economy/CurrencyLedger.h"
 #include "game/foundation/SimpleStorage.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/ProgressReport.h"
 #include "game/ui/GoldRanPanel.h"
 #include "game/ui/PanelsRes.h"
+#include "game/ui/SavingNotice.h"
 #include "tests/game/ui_PanelFixture.h"
+#include "tests/support/FailingDisk.h"
 
 namespace {
 
@@ -134,6 +139,191 @@ TEST_F(ResultPanels, NoThanksPaysTheBaseRewardThenBuildsTheNextLevel) {
     EXPECT_EQ(chosen[0].find("frame")->asInt(), p.frame);
 }
 
+// The ledger's entries since the test began.
+std::vector<CurrencyChange> ledgerSince(std::size_t from) {
+    return {CurrencyLedger::changes().begin() + static_cast<std::ptrdiff_t>(from), CurrencyLedger::changes().end()};
+}
+
+class ResultPanelsChoice : public ResultPanels, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ResultPanelsChoice, TheRewardIsStoredWhenChosenAndTheCoinsOnlyShowIt) {
+    const bool video = GetParam();
+    const std::size_t ledger = CurrencyLedger::changes().size();
+    start();
+    GoldRanPanel& panel = win();
+    // The win owes its base reward until the player chooses.
+    EXPECT_EQ(SimpleStorage::loadInt(StorageKey::pendingGold), 100);
+    const std::string label = textAt(panel.object(), "Currency/Gold/TextGold");
+    click(video ? "UI/GoldRanPanel/Box/Video" : "UI/GoldRanPanel/Box/NoThanks");
+    if (video) frames(kVideoFrames); // the video is reported watched
+    const int m = video ? panel.goldEvent->multiple : 1;
+    EXPECT_EQ(gold(), 100 * m) << "stored when decided";
+    EXPECT_FALSE(bt::settings().has(StorageKey::pendingGold));
+    EXPECT_EQ(textAt(panel.object(), "Currency/Gold/TextGold"), label) << "the label waits for the coins";
+    if (video) frames(kRewardDelayFrames);
+    frames(kFlightFrames - 10); // the coins are still on their way
+    EXPECT_EQ(textAt(panel.object(), "Currency/Gold/TextGold"), label);
+    frames(kFlightFrames); // they landed: the label counted up
+    EXPECT_EQ(gold(), 100 * m) << "the coins paid nothing more";
+    EXPECT_EQ(levelName(), "Level2");
+    EXPECT_EQ(textAt(panel.object(), "Currency/Gold/TextGold"), std::to_string(100 * m) + " ");
+    ASSERT_EQ(payoutRecords().size(), 1u);
+    EXPECT_TRUE(payoutRecords()[0].stored);
+    EXPECT_EQ(payoutRecords()[0].paid, 100 * m);
+    std::vector<std::string> reasons;
+    for (const CurrencyChange& change : ledgerSince(ledger)) reasons.push_back(change.reason);
+    EXPECT_EQ(reasons, std::vector<std::string>{"payout"}) << "one ledger entry per payout, none per coin";
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, ResultPanelsChoice, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Video" : "NoThanks"; });
+
+class ResultPanelsBase : public ResultPanels, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ResultPanelsBase, NoThanksSaysWhatItPaysAndAChoiceLeavesOnlyThePaidAmount) {
+    const int base = GetParam();
+    const std::string paid = std::to_string(base / 20 * 20); // whole coins of base div 20
+    start();
+    manager->BaseRewardGold = base;
+    GoldRanPanel& panel = win();
+    EXPECT_EQ(textAt(panel.object(), "Box/NoThanks/Label"), "No thanks: +" + paid);
+    frames(30); // the bar sweeps past other zones
+    click("UI/GoldRanPanel/Box/NoThanks");
+    auto* swing = panel.goldEvent->getComponent<bt::ClipPlayer>();
+    EXPECT_FALSE(swing->isPlaying()) << "the bar stops";
+    EXPECT_EQ(textAt(panel.object(), "Box/Reward/Gold"), paid) << "the headline shows what is paid";
+    EXPECT_FALSE(panel.goldEvent->Mult->object().activeSelf());
+    for (std::size_t i = 0; i < panel.goldEvent->anim->childCount(); ++i)
+        EXPECT_FALSE(panel.goldEvent->anim->child(i)->activeSelf()) << "zone " << i;
+    frames(kFlightFrames);
+    EXPECT_EQ(gold(), std::stoi(paid));
+    // The next showing offers the bar again.
+    PanelManager::Open(PanelsRes::GoldRanPanel, {});
+    frames(1);
+    EXPECT_TRUE(swing->isPlaying());
+    EXPECT_TRUE(panel.goldEvent->Mult->object().activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, ResultPanelsBase, ::testing::Values(100, 250));
+
+struct OwedCase {
+    const char* name;
+    int gold, owed;
+    int goldAfter;
+    const char* says; // in the log, empty: nothing
+};
+
+class ResultPanelsOwed : public ResultPanels, public ::testing::WithParamInterface<OwedCase> {};
+
+TEST_P(ResultPanelsOwed, AWinLeftOnThePanelIsPaidOnceAtTheNextStart) {
+    const OwedCase& c = GetParam();
+    const std::size_t ledger = CurrencyLedger::changes().size();
+    SimpleStorage::save(StorageKey::gold, c.gold);
+    SimpleStorage::save(StorageKey::Level, 1);
+    SimpleStorage::save(StorageKey::realLevel, 1);
+    if (c.owed) SimpleStorage::save(StorageKey::pendingGold, c.owed);
+    start();
+    EXPECT_EQ(gold(), c.goldAfter);
+    EXPECT_FALSE(bt::settings().has(StorageKey::pendingGold));
+    EXPECT_EQ(levelName(), "Level2") << "the level won stays won";
+    if (*c.says) {
+        EXPECT_TRUE(logged(c.owed > 0 ? Level::Info : Level::Warning, c.says));
+    }
+    const std::vector<CurrencyChange> changes = ledgerSince(ledger);
+    ASSERT_EQ(changes.size(), c.owed > 0 ? 1u : 0u);
+    if (c.owed > 0) {
+        EXPECT_EQ(changes[0].reason, "pending reward");
+        EXPECT_EQ(changes[0].add, c.owed);
+        EXPECT_EQ(changes[0].added, c.goldAfter - c.gold);
+        EXPECT_TRUE(changes[0].stored);
+    }
+    manager->PayPendingReward(); // a second start pays nothing more
+    EXPECT_EQ(gold(), c.goldAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owed, ResultPanelsOwed,
+    ::testing::Values(OwedCase{"Base", 50, 100, 150, "paid the reward of a level won before the game closed: 100 gold"},
+                      OwedCase{"Nothing", 50, 0, 50, ""},
+                      OwedCase{"NearTheTop", INT_MAX - 40, 100, INT_MAX, "40 gold of 100 (the balance is at its largest)"},
+                      OwedCase{"BelowZero", 50, -5, 50, "is -5, below zero: removed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The disk runs full on the win: the run goes on as if it were saved, the player is told once,
+// and once there is room the next write stores the whole state.
+class ResultPanelsOnAFullDisk : public ResultPanels {
+protected:
+    void SetUp() override {
+        ResultPanels::SetUp();
+        notice = ui->addComponent<SavingNotice>();
+    }
+    // The band's text, empty when none shows.
+    std::string noticeText() const { return notice->shown() ? textAt(*notice->shown(), "Text") : ""; }
+
+    bt::test::FailingDisk disk; // made before the store opens, so it goes through it
+    SavingNotice* notice = nullptr;
+};
+
+TEST_F(ResultPanelsOnAFullDisk, TheRunKeepsItsProgressAndSaysOnceThatItIsNotSaved) {
+    const std::size_t ledger = CurrencyLedger::changes().size();
+    start();
+    frames(2);
+    EXPECT_EQ(noticeText(), "");
+    disk.setFull(true);
+    GoldRanPanel& panel = win();
+    EXPECT_EQ(noticeText(), "Progress is not being saved: database or disk is full");
+    click("UI/GoldRanPanel/Box/NoThanks");
+    frames(kFlightFrames);
+    EXPECT_EQ(levelName(), "Level2") << "the won level is not built again";
+    EXPECT_EQ(gold(), 100);
+    EXPECT_EQ(textAt(panel.object(), "Currency/Gold/TextGold"), "100 ");
+    EXPECT_EQ(SimpleStorage::loadInt(StorageKey::realLevel), 1);
+    const std::vector<CurrencyChange> changes = ledgerSince(ledger);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0].taken);
+    EXPECT_FALSE(changes[0].stored) << "the ledger says it is not on the disk";
+    ASSERT_EQ(payoutRecords().size(), 1u);
+    EXPECT_FALSE(payoutRecords()[0].stored);
+    int errors = 0;
+    for (const auto& entry : bt::log::captured())
+        errors += entry.level == Level::Error && entry.message.find("progress is not being saved") != std::string::npos;
+    EXPECT_EQ(errors, 1) << "said once, not at every write";
+    frames(SavingNotice::kShownFrames);
+    EXPECT_EQ(noticeText(), "") << "the band goes after a few seconds";
+
+    disk.setFull(false);
+    manager->Level->Success.raise(); // the next write stores everything
+    frames(1);
+    EXPECT_EQ(noticeText(), "Progress is saved again");
+    bt::SettingsStore fromDisk(bt::settings().file());
+    EXPECT_EQ(fromDisk.getInt(StorageKey::gold), 100);
+    EXPECT_EQ(fromDisk.getInt(StorageKey::realLevel), 2);
+    EXPECT_EQ(fromDisk.getInt(StorageKey::pendingGold), 100);
+}
+
+TEST_F(ResultPanels, AWinBeforeAnEarlierRewardWasChosenPaysThatOneToo) {
+    start();
+    SimpleStorage::save(StorageKey::pendingGold, 100); // owed by a win whose panel never chose
+    manager->Level->Success.raise();
+    EXPECT_EQ(gold(), 100);
+    EXPECT_EQ(SimpleStorage::loadInt(StorageKey::pendingGold), 100) << "the new win owes its own";
+    EXPECT_EQ(SimpleStorage::loadInt(StorageKey::realLevel), 1);
+}
+
+TEST_F(ResultPanels, APayoutNearTheLargestBalanceAddsWhatFitsAndSaysSo) {
+    SimpleStorage::save(StorageKey::gold, INT_MAX - 40);
+    start();
+    win();
+    click("UI/GoldRanPanel/Box/NoThanks");
+    frames(kFlightFrames);
+    EXPECT_EQ(gold(), INT_MAX);
+    ASSERT_EQ(payoutRecords().size(), 1u);
+    EXPECT_EQ(payoutRecords()[0].amount, 100);
+    EXPECT_EQ(payoutRecords()[0].paid, 40);
+    EXPECT_EQ(payoutRecords()[0].goldAfter, INT_MAX);
+    EXPECT_EQ(levelName(), "Level2");
+}
+
 TEST_F(ResultPanels, AWatchedVideoPaysTheMultiplierShownAtThePressTwoSecondsLater) {
     start();
     GoldRanPanel& panel = win();
@@ -245,7 +435,7 @@ TEST_F(ResultPanels, WithoutTheCoinFlightTheGoldIsPaidAtOnce) {
     click("UI/GoldRanPanel/Box/NoThanks");
     EXPECT_EQ(gold(), 100);
     EXPECT_EQ(levelName(), "Level2");
-    EXPECT_TRUE(logged(Level::Error, "GoldRanPanel: there is no CurrencyFlyAni in the scene; the gold is paid at once"));
+    EXPECT_TRUE(logged(Level::Error, "GoldRanPanel: there is no CurrencyFlyAni in the scene; the gold paid shows at once"));
 }
 
 TEST_F(ResultPanels, RetryAfterALossBuildsTheSameLevelAgain) {

@@ -201,6 +201,7 @@ TEST_F(SkinPanelTest, BrokenCatalogueRowsAreLeftOutAndNamed) {
     const std::pair<int, const char*> faults[] = {
         {1, "must be letters, digits"}, {2, "is used twice"},          {3, "needs a currency, \"#\" and an amount"},
         {4, "is not a whole number"},   {5, "names no currency"},      {6, "no look template \"prefab/skins/NoSuchLook\""},
+        {7, "the price \"gold#-500\" is below zero"},
     };
     for (const auto& [row, says] : faults)
         EXPECT_TRUE(logged(Level::Error, "SkinBadRows: skins/" + std::to_string(row) + ": ")) << row;

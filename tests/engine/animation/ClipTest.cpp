@@ -193,6 +193,41 @@ TEST_F(Clips, CurvesDriveTheObjectItsDescendantsAndTheirBehaviours) {
     EXPECT_FALSE(logged(log::Level::Warning, ""));
 }
 
+// Rotation keys are Euler angles blended angle by angle; a clip keeps them as rotations, and each
+// stretch must still turn the way the blended angles do, long turns and steps included.
+TEST_F(Clips, RotationCurvesTurnAsTheirBlendedEulerAnglesDo) {
+    struct Case {
+        const char* what;
+        Vec3 from, to;
+        bool step;
+    };
+    const Case cases[] = {
+        {"a swing about x under a tilt about z", {-38, 0, -6}, {35, 0, -6}, false},
+        {"a turn about y under pitch and roll", {20, 10, 5}, {20, 100, 5}, false},
+        {"a roll about z alone", {0, 0, 0}, {0, 0, 90}, false},
+        {"a spin longer than half a turn", {0, 0, 0}, {0, 240, 0}, false},
+        {"a whole turn", {0, 0, 0}, {0, 360, 0}, false},
+        {"two angles at once", {-95, 0, 8}, {-170, 0, 5}, false},
+        {"all three at once", {10, 20, 30}, {-40, 80, -10}, false},
+        {"a pose held still", {12, 0, 0}, {12, 0, 0}, false},
+        {"a stepped swing", {0, 0, 0}, {90, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        ClipCurve curve;
+        curve.property = ClipProperty::Rotation;
+        curve.step = c.step;
+        curve.times = {0.5f, 1.5f};
+        curve.values = {Vec4(c.from, 0), Vec4(c.to, 0)};
+        curve.prepareRotations();
+        for (float t : {0.0f, 0.5f, 0.6f, 0.77f, 1.0f, 1.25f, 1.49f, 1.5f, 2.0f}) {
+            const Quat want = quatFromEuler(Vec3(curve.sample(t)));
+            const Quat got = curve.sampleRotation(t);
+            // The same rotation: q and -q are one.
+            EXPECT_NEAR(std::abs(glm::dot(want, got)), 1.0f, 1e-6f) << c.what << " at " << t << " s";
+        }
+    }
+}
+
 TEST_F(Clips, PropertyHandlerThatAddsComponentsDoesNotBreakThePose) {
     SceneObject* root = scene().createObject("Root");
     scene().createObject("Hand", scene().createObject("Arm", root));

@@ -53,5 +53,31 @@ TEST(FrameStepper, DropsAStallInsteadOfRacingThroughIt) {
     EXPECT_NEAR(stepper.untilNextStep(), 0.5 / 60, 1e-9);
 }
 
+TEST(FrameStepper, ASlowScreenKeepsTheGameAtRealTime) {
+    struct Case {
+        const char* what;
+        double fps; // drawn frames a second
+    };
+    const Case cases[] = {{"30 drawn frames a second", 30}, {"12", 12}, {"5, as software GL draws a big crowd", 5}, {"4", 4.1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameStepper stepper(60);
+        long steps = 0;
+        const int frames = static_cast<int>(c.fps * 10);
+        for (int i = 0; i < frames; ++i) steps += stepper.advance((i % 3 ? 1.03 : 0.94) / c.fps);
+        EXPECT_NEAR(static_cast<double>(steps) / 60.0, frames / c.fps, 0.1) << "game seconds against wall seconds";
+    }
+}
+
+TEST(FrameStepper, DropsWhatOneFrameCannotCatchUp) {
+    FrameStepper stepper(60);
+    EXPECT_EQ(stepper.advance(3.0), 15) << "a stall runs a quarter of a second at most";
+    EXPECT_EQ(stepper.advance(1.0 / 60), 1) << "and the rest of it is gone";
+    // Steps that cost more than they last cannot pile up: each frame runs its bound and no more.
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(stepper.advance(0.4), 15);
+    stepper.setRate(30);
+    EXPECT_EQ(stepper.advance(1.0), 8) << "the bound is time, whatever the rate";
+}
+
 } // namespace
 } // namespace bt

@@ -175,5 +175,39 @@ TEST_F(Lifecycle, SiblingOrderAndPaths) {
     EXPECT_EQ(scene().find("Main/X"), nullptr);
 }
 
+// Behaviours that do not override update or lateUpdate leave those lists; the rest keep their
+// order through removals, destruction and the lists' compaction.
+TEST_F(Lifecycle, UpdatesKeepTheirOrderWhenIdleBehavioursLeave) {
+    struct Idle : Behaviour {};
+    struct Late : Behaviour {
+        std::string tag;
+        void lateUpdate() override { journal.push_back(tag + ".late"); }
+    };
+    std::vector<Recorder*> recorders;
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 300; ++i) {
+        SceneObject* o = scene().createObject("o" + std::to_string(i));
+        o->addComponent<Idle>();
+        objects.push_back(o);
+        if (i % 3 == 0) {
+            nextTag = std::to_string(i);
+            recorders.push_back(o->addComponent<Recorder>());
+            o->addComponent<Late>()->tag = nextTag;
+        }
+    }
+    frames(2);
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (i % 3 != 0 || i % 2 == 0) scene().destroy(objects[i]);
+    frames(1);
+    journal.clear();
+    frames(1);
+    std::vector<std::string> want;
+    for (int i = 0; i < 300; i += 3)
+        if (i % 2 != 0) want.push_back(std::to_string(i) + ".update");
+    for (int i = 0; i < 300; i += 3)
+        if (i % 2 != 0) want.push_back(std::to_string(i) + ".late");
+    EXPECT_EQ(journal, want);
+}
+
 } // namespace
 } // namespace bt

@@ -74,5 +74,30 @@ TEST_F(Transforms, PointTransformsInvert) {
     EXPECT_TRUE(approxEqual(o->transform().inverseTransformPoint(o->transform().transformPoint(p)), p));
 }
 
+// A crowd's inverse is kept between its fighters' moves: it must follow the crowd's own moves,
+// its parent's, and never outlive the object it belongs to.
+TEST_F(Transforms, PointsIntoAParentFollowItsMovesAndItsEnd) {
+    SceneObject* level = scene().createObject("level");
+    SceneObject* crowd = scene().createObject("crowd", level);
+    const Vec3 p{1, 0, 4};
+    EXPECT_TRUE(approxEqual(crowd->transform().inverseTransformPoint(p), p));
+    crowd->transform().setLocalPosition({0, 0, 10});
+    EXPECT_TRUE(approxEqual(crowd->transform().inverseTransformPoint(p), {1, 0, -6}));
+    level->transform().setEulerAngles({0, 180, 0});
+    EXPECT_TRUE(approxEqual(crowd->transform().inverseTransformPoint(p), {-1, 0, -14}));
+    EXPECT_TRUE(approxEqual(crowd->transform().worldToLocal() * Vec4(p, 1), Vec4(-1, 0, -14, 1)));
+    SceneObject* fighter = scene().createObject("fighter", crowd);
+    fighter->transform().setPosition({2, 0, 3});
+    EXPECT_TRUE(approxEqual(fighter->transform().position(), {2, 0, 3}));
+
+    // Objects made after one is gone may take its memory; none may inherit its inverse.
+    for (int i = 0; i < 50; ++i) {
+        scene().destroyImmediate(crowd);
+        crowd = scene().createObject("crowd", level);
+        crowd->transform().setLocalPosition({static_cast<float>(i), 0, 0});
+        EXPECT_TRUE(approxEqual(crowd->transform().inverseTransformPoint(p), {-1.0f - static_cast<float>(i), 0, -4}));
+    }
+}
+
 } // namespace
 } // namespace bt

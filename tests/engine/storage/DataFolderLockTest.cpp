@@ -1,8 +1,11 @@
 #include "engine/storage/DataFolderLock.h"
 #include "tests/engine/storage/StorageTestSupport.h"
+#include "tests/support/ScratchMount.h"
 
 namespace bt::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 using DataFolderLockTest = StorageTest;
 
@@ -23,6 +26,24 @@ TEST_F(DataFolderLockTest, OneHolderPerFolderUntilItLetsGo) {
     first.reset();
     DataFolderLock after(dir);
     EXPECT_TRUE(after.held()) << after.error();
+}
+
+// A folder that cannot be written is still locked, with or without a lock file left in it.
+TEST_F(DataFolderLockTest, AReadOnlyFolderIsLockedWithoutWritingIt) {
+    for (const bool lockFileThere : {true, false}) {
+        SCOPED_TRACE(lockFileThere ? "a lock file from an earlier run" : "no lock file");
+        ScratchMount folder(dir / (lockFileThere ? "with" : "without"), 1 << 20);
+        if (!folder.mounted()) GTEST_SKIP() << folder.why() << "; a read-only folder needs a read-only mount for root";
+        if (lockFileThere) DataFolderLock earlier(folder.path());
+        ASSERT_TRUE(folder.makeReadOnly());
+        DataFolderLock lock(folder.path());
+        ASSERT_TRUE(lock.held()) << lock.error();
+        EXPECT_TRUE(lock.readOnly());
+        EXPECT_EQ(fs::exists(DataFolderLock::lockFile(folder.path())), lockFileThere);
+        DataFolderLock second(folder.path());
+        EXPECT_FALSE(second.held()) << "still one copy per folder";
+        EXPECT_NE(second.error().find("another copy of the game"), std::string::npos) << second.error();
+    }
 }
 
 } // namespace

@@ -248,7 +248,7 @@ TEST_F(DamagedSettingsTest, ABusyFileIsNotMistakenForADamagedOne) {
     EXPECT_EQ(store.getInt("gold"), 900);
 }
 
-TEST_F(DamagedSettingsTest, AWriteThatCannotCommitIsReportedAndKeepsTheOldValue) {
+TEST_F(DamagedSettingsTest, AWriteThatCannotCommitIsReportedAndKeptForTheRun) {
     const fs::path file = dir / "settings.db";
     SettingsStore store(file);
     ASSERT_TRUE(store.set("gold", 10));
@@ -258,11 +258,14 @@ TEST_F(DamagedSettingsTest, AWriteThatCannotCommitIsReportedAndKeepsTheOldValue)
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_FALSE(store.set("gold", 20));
     EXPECT_TRUE(logged(log::Level::Error, "cannot write \"gold\""));
+    EXPECT_EQ(store.getInt("gold"), 20) << "the run goes on with what it wrote";
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_EQ(store.getInt("gold"), 10);
-    EXPECT_FALSE(store.save()); // the failed write is reported once
+    EXPECT_FALSE(store.save()); // the failed write is reported
+    EXPECT_TRUE(store.set("level", 1)); // and stored with the next one that succeeds
     EXPECT_TRUE(store.save());
+    SettingsStore reopened(file);
+    EXPECT_EQ(reopened.getInt("gold"), 20);
 }
 
 } // namespace
