@@ -1,5 +1,5 @@
 # Blue Tide: `make run` builds and starts the game, `make test` builds and runs every test.
-.PHONY: run test build deps bench bench-count crash-test fuzz install monkey soak clean
+.PHONY: run test build deps bench bench-count crash-test fuzz install monkey soak clean web web-serve web-test
 
 # CI turns warnings into errors.
 WERROR := $(if $(CI),ON,OFF)
@@ -71,6 +71,36 @@ monkey: build
 	build/default/tests/bluetide_monkey --game build/default/bluetide --frames 60000 --seed random
 	$(WITH_DISPLAY) build/default/tests/bluetide_monkey --game build/default/bluetide --frames 3600 --seed random \
 	  --window --no-play --resources tests/fixtures/app/outcome-at-once
+
+# The browser build: build/web/ is the whole web app (page, module, packed assets, service
+# worker), ready for any static web host. Its libraries are built once by scripts/web-deps into
+# a cache outside the tree (${XDG_CACHE_HOME:-~/.cache}/bluetide/web); the rest is incremental.
+WEB_JOBS ?= 8
+# emscripten's JavaScript tools need Debian's node modules (node-acorn), which a node not from
+# Debian does not look for.
+export NODE_PATH := $(if $(NODE_PATH),$(NODE_PATH):)/usr/share/nodejs
+web: deps
+	@mkdir -p build
+	@prefix=$$(scripts/web-deps | tail -1) && \
+	  emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DBLUETIDE_WEB_PREFIX="$$prefix" -DBLUETIDE_WEB_OUTPUT_DIR="$(CURDIR)/build/web" \
+	    -DBLUETIDE_WERROR=$(WERROR) -DBLUETIDE_WEB_LINK_EXTRA="$(WEB_LINK_EXTRA)" >build/web-configure.log || { cat build/web-configure.log; exit 1; }
+	cmake --build build/web-build --target bluetide -j $(WEB_JOBS)
+	scripts/web-page build/web
+
+# The browser test: build/web played in Debian's chromium as a touch phone (tests/web), beside
+# the native build whose reports it is held to. Its node modules come from the lockfile.
+tests/web/node_modules/.installed: tests/web/package-lock.json
+	cd tests/web && npm ci --no-audit --no-fund --ignore-scripts
+	touch $@
+web-test: web build tests/web/node_modules/.installed
+	node tests/web/browser-test.mjs --web build/web --native build/default/bluetide
+
+# Serves build/web on http://127.0.0.1:$(WEB_PORT)/ for a browser on this machine.
+WEB_PORT ?= 8080
+web-serve: web
+	@echo "Blue Tide: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
 clean:
 	rm -rf build

@@ -53,6 +53,9 @@ std::string unwritable(const std::string& file) {
 }
 
 bool hasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#endif
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
         if (const char* v = std::getenv(name); v && *v) return true;
     return false;

@@ -18,8 +18,8 @@
 #include "engine/core/Resources.h"
 #include "engine/platform/EngineTypes.h"
 #include "engine/platform/Host.h"
-#include "engine/platform/HostDesktop.h"
 #include "engine/platform/HostScripted.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Template.h"
@@ -67,36 +67,61 @@ std::optional<std::vector<bt::InputEvent>> loadInputScript(const std::string& fi
 
 } // namespace
 
-int runGame(const Options& options) {
-    if (options.checkLevels) return runLevelChecker(options);
-    if (options.printRules) return printRules(options.resourceDirs);
-    if (options.gateCounts) return answerGateCounts(std::cin, std::cout, std::cerr);
-    std::vector<bt::InputEvent> script;
+namespace {
+
+// Closed while the data folder is still locked: closing writes the last-good copy.
+struct SettingsCloser {
+    ~SettingsCloser() { bt::closeSettings(); }
+};
+
+// One run of the game and everything it holds, made in order by open() and unmade in reverse.
+class GameSession {
+public:
+    explicit GameSession(const Options& options) : options_(options) {}
+
+    // Sets the run up to its first frame: the exit code when it cannot start, else nothing.
+    std::optional<int> open();
+    bt::Engine& engine() { return *engine_; }
+    const bt::WindowOptions& windowOptions() const { return windowOptions_; }
+    // Runs a headless run's frames; returns the exit code so far.
+    int runHeadless();
+    // After the last frame: the exit code, with the report and the dump written.
+    int finish(int exitCode);
+
+private:
+    const Options options_;
+    std::vector<bt::InputEvent> script_;
+    // Made before the engine, so it outlives the engine's input queue that writes into it.
+    InputRecording recording_;
+    std::optional<bt::DataFolderLock> folderLock_;
+    std::optional<SettingsCloser> settingsCloser_;
+    std::optional<bt::Engine> engine_;
+    bt::WindowOptions windowOptions_;
+    std::int64_t startFrame_ = 0;
+};
+
+std::optional<int> GameSession::open() {
+    const Options& options = options_;
     if (!options.inputFile.empty()) {
         auto events = loadInputScript(options.inputFile);
         if (!events) return 2;
-        script = std::move(*events);
+        script_ = std::move(*events);
     }
 
-    // Made before the engine, so it outlives the engine's input queue that writes into it.
-    InputRecording recording;
-
+    bt::startPlatform();
     bt::setPersistentDataFolder(options.dataDir);
     const fs::path dataDir = bt::persistentDataFolder();
     // Two copies on one data folder would mix their stored settings.
-    const bt::DataFolderLock folderLock(dataDir);
-    if (!folderLock.held()) {
-        std::cerr << "bluetide: " << folderLock.error() << "\n";
+    folderLock_.emplace(dataDir);
+    if (!folderLock_->held()) {
+        std::cerr << "bluetide: " << folderLock_->error() << "\n";
         return 2;
     }
-    if (!options.recordFile.empty() && !recording.open(options.recordFile)) {
+    if (!options.recordFile.empty() && !recording_.open(options.recordFile)) {
         std::cerr << "bluetide: --record: cannot write " << options.recordFile << "\n";
         return 2;
     }
-    // Closed while the folder is still locked: closing writes the last-good copy.
-    const struct SettingsCloser {
-        ~SettingsCloser() { bt::closeSettings(); }
-    } settingsCloser;
+    settingsCloser_.emplace();
     bt::openLogFile();
     // The log goes to the console and the file; the report counts it and keeps the first errors.
     bt::log::setCapturing(false);
@@ -107,20 +132,20 @@ int runGame(const Options& options) {
     for (const auto& dir : options.resourceDirs) eo.resourceRoots.emplace_back(dir);
     eo.resourceRoots.push_back(builtInAssets());
     eo.dataDir = dataDir;
-    bt::Engine engine(eo);
+    bt::Engine& engine = engine_.emplace(eo);
     bt::setDataFolder(eo.resourceRoots.back());
 
     bt::registerEngineTypes();
     registerGameTypes();
 
     // Headless runs answer the host's adverts from the command line; a window gets the
-    // stand-alone desktop host with its overlays.
+    // stand-alone host with its overlays (in a browser, with the phone's vibration).
     if (options.headless) bt::installHost(std::make_unique<bt::ScriptedHost>(*bt::parseVideoOutcome(options.video)));
-    else bt::installHost(std::make_unique<bt::DesktopHost>(options.adPlaceholders));
+    else bt::installHost(bt::makeWindowHost(options.adPlaceholders));
 
     Language::CommandLine = options.language;
-    engine.input().schedule(std::move(script));
-    if (!options.recordFile.empty()) recording.attach(engine.input());
+    engine.input().schedule(std::move(script_));
+    if (!options.recordFile.empty()) recording_.attach(engine.input());
     if (!setUpBot(engine, options)) return 2;
     engine.service<FaultOverlay>().setMainScene(kMainScene);
     // Input reaches the game through the UI, which also names a scripted click's bad target.
@@ -134,26 +159,30 @@ int runGame(const Options& options) {
         return 1;
     }
 
-    int exitCode = 0;
-    const std::int64_t startFrame = engine.clock().frameCount();
-    if (options.headless) {
-        catchStopSignals();
-        const std::int64_t limit = headlessFrameLimit(options);
-        while (engine.clock().frameCount() - startFrame < limit && !engine.quitRequested() && !stopSignal)
-            engine.runFrame();
-    } else {
-        bt::WindowOptions wo;
-        wo.maxFrames = options.frames.value_or(0);
-        wo.screenshot = options.screenshotFile;
-        wo.screenshotFrame = options.screenshotFrame;
-        if (options.windowWidth > 0) {
-            wo.width = options.windowWidth;
-            wo.height = options.windowHeight;
-            wo.scaleToDisplay = false;
-        }
-        exitCode = bt::runWindowed(engine, wo);
+    startFrame_ = engine.clock().frameCount();
+    windowOptions_.maxFrames = options.frames.value_or(0);
+    windowOptions_.screenshot = options.screenshotFile;
+    windowOptions_.screenshotFrame = options.screenshotFrame;
+    if (options.windowWidth > 0) {
+        windowOptions_.width = options.windowWidth;
+        windowOptions_.height = options.windowHeight;
+        windowOptions_.scaleToDisplay = false;
     }
-    const std::int64_t ran = engine.clock().frameCount() - startFrame;
+    return std::nullopt;
+}
+
+int GameSession::runHeadless() {
+    catchStopSignals();
+    const std::int64_t limit = headlessFrameLimit(options_);
+    while (engine_->clock().frameCount() - startFrame_ < limit && !engine_->quitRequested() && !stopSignal)
+        engine_->runFrame();
+    return 0;
+}
+
+int GameSession::finish(int exitCode) {
+    const Options& options = options_;
+    bt::Engine& engine = *engine_;
+    const std::int64_t ran = engine.clock().frameCount() - startFrame_;
     if (options.headless) endHeadlessBotRun(engine, options, ran);
     // A headless run is a test or a tool: errors in it must not pass for success.
     if (options.headless && exitCode == 0 && bt::log::count(bt::log::Level::Error) > 0) exitCode = 1;
@@ -163,7 +192,7 @@ int runGame(const Options& options) {
     }
     if (stopSignal) exitCode = 128 + stopSignal;
 
-    if (!recording.good()) {
+    if (!recording_.good()) {
         std::cerr << "bluetide: --record: cannot write " << options.recordFile << "\n";
         if (exitCode == 0) exitCode = 1;
     }
@@ -178,6 +207,34 @@ int runGame(const Options& options) {
     writeOut("--report", options.reportFile, [&] { return buildReport(engine, ran); });
     writeOut("--dump", options.dumpFile, [&] { return buildSceneDump(engine); });
     return exitCode;
+}
+
+} // namespace
+
+int runGame(const Options& options) {
+    if (options.checkLevels) return runLevelChecker(options);
+    if (options.printRules) return printRules(options.resourceDirs);
+    if (options.gateCounts) return answerGateCounts(std::cin, std::cout, std::cerr);
+#ifdef __EMSCRIPTEN__
+    // A page cannot wait for the game to end: its frames run the game after this returns, so
+    // the session lives on the heap until the game quits.
+    if (!options.headless && options.screenshotFile.empty()) {
+        auto* session = new GameSession(options);
+        if (auto code = session->open()) {
+            delete session;
+            return *code;
+        }
+        bt::startWindowedInPage(session->engine(), session->windowOptions(), [session](int exitCode) {
+            session->finish(exitCode);
+            delete session;
+        });
+        return 0;
+    }
+#endif
+    GameSession session(options);
+    if (auto code = session.open()) return *code;
+    const int exitCode = options.headless ? session.runHeadless() : bt::runWindowed(session.engine(), session.windowOptions());
+    return session.finish(exitCode);
 }
 
 } // namespace app

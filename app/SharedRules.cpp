@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -23,8 +24,19 @@ namespace {
 // A float as the shortest decimal that reads back as it (0.01, not 0.00999999977).
 double decimal(float v) {
     char buf[32];
+#if defined(__cpp_lib_to_chars)
     const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
     return std::strtod(std::string(buf, end).c_str(), nullptr);
+#else
+    // A library without floating-point to_chars (the browser's): the fewest digits that read
+    // back as the same float, which is what to_chars gives.
+    for (int digits = 1; digits < 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) return std::strtod(buf, nullptr);
+    }
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return std::strtod(buf, nullptr);
+#endif
 }
 
 bt::Data layers() {

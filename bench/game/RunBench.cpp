@@ -142,10 +142,12 @@ void BM_Battle(benchmark::State& state) {
     };
     std::vector<double> ms;
     setUp();
+    int battles = 1;
     for (auto _ : state) {
         if (blue->controller->Data.count < n * 4 / 5 || red->controller->Data.count < n * 4 / 5) {
             state.PauseTiming();
             setUp();
+            ++battles;
             state.ResumeTiming();
         }
         const auto t0 = Clock::now();
@@ -154,6 +156,7 @@ void BM_Battle(benchmark::State& state) {
     }
     state.counters["median_ms"] = percentile(ms, 0.5);
     state.counters["p95_ms"] = percentile(ms, 0.95);
+    state.counters["battles"] = battles;
 }
 BENCHMARK(BM_Battle)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Apply(bench::paced<3>);
 

@@ -10,7 +10,7 @@
 // A task starts running at once, like a plain call, until its first wait. Tasks are never
 // cancelled. Dropping the Task object lets the sequence run on by itself. An exception ends the
 // task: it reaches the awaiting task, or the log when nobody awaits it.
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <exception>
 #include <optional>
 #include <string>

@@ -11,6 +11,7 @@
 #include "engine/platform/HostScripted.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/DurableFile.h"
 #include "engine/storage/Folders.h"
 
 namespace bt {
@@ -187,8 +188,9 @@ void Host::serveAnalytics(const HostCall& call) {
     const auto file = persistentDataFolder() / "analytics.jsonl";
     std::ofstream out(file, std::ios::app | std::ios::binary);
     out << line.dump() << '\n';
-    out.flush();
+    out.close();
     if (!out) log::warning("analytics: cannot append to " + file.string());
+    else syncDurableWrites(); // the browser keeps it only once copied to IndexedDB
 }
 
 void Host::answer(std::shared_ptr<HostListener> listener, bool succeeded, int failCode) {

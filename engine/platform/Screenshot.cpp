@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PlayColumn.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 
@@ -23,6 +24,11 @@ PixelImage captureFrame(Renderer& renderer, Engine& engine, int width, int heigh
     RenderTarget target(width, height);
     target.bind();
     const PlayColumn column(width, height);
+    // A picture shows the level the game asked for; under Auto the high one, the same on
+    // every machine.
+    const RenderScene* scene = engine.findService<RenderScene>();
+    const bool fast = scene && scene->qualityChoice() == RenderChoice::Fast;
+    renderer.setQuality(RenderQuality::of(fast ? RenderLevel::Fast : RenderLevel::High));
     renderer.render(engine, width, height, ViewArea{column.x, column.y, column.width, column.height}, kColumnBars);
     PixelImage image = target.read();
     RenderTarget::bindDefault();

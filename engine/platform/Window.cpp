@@ -3,19 +3,29 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <optional>
 
 #include "engine/audio/AudioService.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/FramePacing.h"
 #include "engine/platform/FrameStepper.h"
 #include "engine/platform/PlayColumn.h"
+#include "engine/platform/QualityGovernor.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/WindowInput.h"
 #include "engine/render/Gl.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/platform/browser/BrowserPage.h"
+#endif
 
 namespace bt {
 
@@ -33,6 +43,7 @@ void requestContext(bool es) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
 
+#ifndef __EMSCRIPTEN__ // a page's canvas is sized by the page
 // The factor a window's size is multiplied by on this display: its DPI over the 96 of a normal
 // one, in steps of a quarter, never below 1.
 double displayScale() {
@@ -50,6 +61,7 @@ void fitToDisplay(int& width, int& height) {
     width = std::max(1, static_cast<int>(std::lround(width * limit)));
     height = std::max(1, static_cast<int>(std::lround(height * limit)));
 }
+#endif
 
 } // namespace
 
@@ -75,10 +87,16 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
     int height = options.height;
     // Where the system scales windows itself (the drawable is then larger than the window) the
     // factor is undone once the window is there.
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas (it fills the screen at the screen's pixel ratio); the window
+    // follows it.
+    const double scale = 1.0;
+#else
     const double scale = hidden || !options.scaleToDisplay ? 1.0 : displayScale();
     width = static_cast<int>(std::lround(width * scale));
     height = static_cast<int>(std::lround(height * scale));
     if (!hidden) fitToDisplay(width, height);
+#endif
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
     if (options.fullscreen && !hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -102,8 +120,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+#ifdef __EMSCRIPTEN__
+    w->vsync_ = true; // the browser's animation frames pace the page
+#else
     // Adaptive sync where the driver has it, else plain vsync.
     w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+#endif
     w->refreshSize();
     if (scale > 1.0 && w->drawableWidth_ > w->windowWidth_) {
         SDL_SetWindowSize(w->window_, std::max(1, static_cast<int>(std::lround(width / scale))),
@@ -158,49 +180,65 @@ public:
     bool fullscreen() const override { return wantFullscreen_.value_or(window_.fullscreen()); }
     void setFullscreen(bool on) override { wantFullscreen_ = on; }
 
-    int run() {
+    // Starts the run: the first tick measures its time from here.
+    void begin() {
         resized();
-        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-        Uint64 last = SDL_GetPerformanceCounter();
-        int measuredFrames = 0;
-        double measuredSeconds = 0;
-        while (!quit_) {
-            pollEvents();
-            if (quit_) break;
-            const Uint64 now = SDL_GetPerformanceCounter();
-            const double elapsed = static_cast<double>(now - last) / frequency;
-            last = now;
-            if (paused()) {
-                stepper_.reset();
-                if (!minimised_) draw();
-                continue;
-            }
-            stepper_.setRate(engine_.clock().targetFrameRate());
-            const int steps = stepper_.advance(elapsed);
-            const auto step = static_cast<float>(stepper_.stepSeconds());
-            for (int i = 0; i < steps && !quit_; ++i) {
-                engine_.runFrame(step);
-                if (engine_.quitRequested()) quit_ = true;
-                if (options_.maxFrames > 0 && engine_.clock().frameCount() >= options_.maxFrames) quit_ = true;
-            }
-            if (wantFullscreen_) {
-                window_.setFullscreen(*wantFullscreen_);
-                wantFullscreen_.reset();
-                resized();
-            }
-            draw();
-            // A swap that does not wait for the display (no vsync, virtual displays) would spin:
-            // then the loop sleeps until the next step is due.
-            if (measuredFrames < 30) {
-                measuredSeconds += elapsed;
-                if (++measuredFrames == 30 && measuredSeconds / 30 < 0.004) window_.setVsyncWorks(false);
-            }
-            if (!window_.vsync()) {
-                const double wait = stepper_.untilNextStep();
-                if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
-            }
+        last_ = SDL_GetPerformanceCounter();
+    }
+
+    // One display frame: takes the events, runs the game steps due by wall time, draws and
+    // swaps. False once the run is over (the game or the player quit).
+    bool tick() {
+        pollEvents();
+        if (quit_) return false;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        elapsed_ = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
+        last_ = now;
+        if (paused()) {
+            stepper_.reset();
+            pacing_.pause();
+            governor_.reset();
+            if (!minimised_) draw();
+            return true;
         }
-        return 0;
+        stepper_.setRate(engine_.clock().targetFrameRate());
+        const int steps = stepper_.advance(elapsed_);
+        const auto step = static_cast<float>(stepper_.stepSeconds());
+        for (int i = 0; i < steps && !quit_; ++i) {
+            engine_.runFrame(step);
+            if (engine_.quitRequested()) quit_ = true;
+            if (options_.maxFrames > 0 && engine_.clock().frameCount() >= options_.maxFrames) quit_ = true;
+        }
+        if (wantFullscreen_) {
+            window_.setFullscreen(*wantFullscreen_);
+            wantFullscreen_.reset();
+            resized();
+        }
+        draw();
+        pacing_.frame(elapsed_, steps, stepper_.stepSeconds());
+        governor_.frame(elapsed_);
+        return !quit_;
+    }
+
+    // After the last tick: the log says how the frames went.
+    void end() { log::info("window: " + pacing_.summary()); }
+
+    // Between ticks on the desktop: waits for an event while paused instead of spinning, and
+    // sleeps until the next step is due when a swap does not wait for the display (no vsync,
+    // virtual displays). The browser paces its frames itself.
+    void pace() {
+        if (paused()) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            return;
+        }
+        if (measuredFrames_ < 30) {
+            measuredSeconds_ += elapsed_;
+            if (++measuredFrames_ == 30 && measuredSeconds_ / 30 < 0.004) window_.setVsyncWorks(false);
+        }
+        if (!window_.vsync()) {
+            const double wait = stepper_.untilNextStep();
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        }
     }
 
 private:
@@ -214,7 +252,19 @@ private:
         engine_.setScreenSize(column_.width, column_.height);
     }
 
+    // The level the game asked for, or under Auto the governor's; the game can read it back.
+    void applyQuality() {
+        RenderScene* scene = engine_.findService<RenderScene>();
+        const RenderChoice choice = scene ? scene->qualityChoice() : RenderChoice::Auto;
+        const RenderLevel level = choice == RenderChoice::High   ? RenderLevel::High
+                                  : choice == RenderChoice::Fast ? RenderLevel::Fast
+                                                                 : governor_.level();
+        if (scene) scene->setLevelInUse(level);
+        renderer_.setQuality(RenderQuality::of(level));
+    }
+
     void draw() {
+        applyQuality();
         renderer_.render(engine_, window_.drawableWidth(), window_.drawableHeight(),
                          ViewArea{column_.x, column_.y, column_.width, column_.height}, kColumnBars);
         window_.swap();
@@ -239,12 +289,7 @@ private:
 
     void pollEvents() {
         SDL_Event e;
-        // While paused, wait for something to happen instead of spinning.
-        bool got = paused() ? SDL_WaitEventTimeout(&e, 100) != 0 : SDL_PollEvent(&e) != 0;
-        while (got) {
-            handle(e);
-            got = SDL_PollEvent(&e) != 0;
-        }
+        while (SDL_PollEvent(&e) != 0) handle(e);
     }
 
     void handle(const SDL_Event& e) {
@@ -259,8 +304,14 @@ private:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_SHOWN: setPaused(false, focused_); break;
+#ifdef __EMSCRIPTEN__
+            // A page pauses when it is hidden (another tab, the phone's home screen); a page
+            // that merely lost the focus to the address bar plays on.
+            case SDL_WINDOWEVENT_HIDDEN: setPaused(true, focused_); break;
+#else
             case SDL_WINDOWEVENT_FOCUS_LOST: setPaused(minimised_, false); break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: setPaused(minimised_, true); break;
+#endif
             default: break;
             }
             return;
@@ -290,9 +341,15 @@ private:
     Window& window_;
     Renderer& renderer_;
     FrameStepper stepper_;
+    FramePacing pacing_;
+    QualityGovernor governor_;
     WindowInput input_;
     PlayColumn column_;
     bool quit_ = false;
+    Uint64 last_ = 0;
+    double elapsed_ = 0; // wall time of the last tick, in seconds
+    int measuredFrames_ = 0;
+    double measuredSeconds_ = 0;
     std::optional<bool> wantFullscreen_;
     bool minimised_ = false;
     bool focused_ = true; // virtual displays without a window manager never give the focus
@@ -312,7 +369,10 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
     int code = 0;
     try {
         Renderer renderer;
-        code = WindowedRun(engine, options, *window, renderer).run();
+        WindowedRun run(engine, options, *window, renderer);
+        run.begin();
+        while (run.tick()) run.pace();
+        run.end();
     } catch (const std::exception& e) {
         log::error(std::string("the renderer failed: ") + e.what());
         std::cerr << "bluetide: the renderer failed: " << e.what() << "\n";
@@ -320,5 +380,68 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
     }
     return code;
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// A windowed run in a page, kept on the heap: the browser calls tick() once per animation frame
+// after startWindowedInPage() has returned.
+struct PageRun {
+    std::unique_ptr<Window> window;
+    std::optional<Renderer> renderer;
+    std::optional<WindowedRun> run;
+    std::function<void(int)> ended;
+};
+
+void endPageRun(PageRun* page, int exitCode) {
+    emscripten_cancel_main_loop();
+    page->run->end();
+    std::function<void(int)> ended = std::move(page->ended);
+    delete page; // the window and renderer go before the engine, as on the desktop
+    ended(exitCode);
+    browser::gameStopped(exitCode);
+}
+
+void pageFrame(void* data) {
+    auto* page = static_cast<PageRun*>(data);
+    try {
+        if (page->run->tick()) return;
+    } catch (const std::exception& e) {
+        log::error(std::string("the renderer failed: ") + e.what());
+        endPageRun(page, 1);
+        return;
+    }
+    endPageRun(page, 0);
+}
+
+} // namespace
+
+void startWindowedInPage(Engine& engine, const WindowOptions& options, std::function<void(int)> ended) {
+    auto page = std::make_unique<PageRun>();
+    page->ended = std::move(ended);
+    std::string error;
+    page->window = Window::open(options, false, error);
+    if (!page->window) {
+        log::error("cannot open the game's canvas: " + error);
+        page->ended(1);
+        browser::gameStopped(1);
+        return;
+    }
+    try {
+        page->renderer.emplace();
+    } catch (const std::exception& e) {
+        log::error(std::string("the renderer failed: ") + e.what());
+        auto endedNow = std::move(page->ended);
+        page.reset();
+        endedNow(1);
+        browser::gameStopped(1);
+        return;
+    }
+    page->run.emplace(engine, options, *page->window, *page->renderer);
+    page->run->begin();
+    // Not simulating an infinite loop: this returns, and the page's frames run the game.
+    emscripten_set_main_loop_arg(&pageFrame, page.release(), 0, 0);
+}
+#endif
 
 } // namespace bt

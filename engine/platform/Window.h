@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -76,5 +77,12 @@ private:
 // Runs the engine in a window until the game or the player quits. Returns the process exit
 // code: 0, or 1 when no window or GL context could be made (the reason is in the log).
 int runWindowed(Engine& engine, const WindowOptions& options);
+
+#ifdef __EMSCRIPTEN__
+// The browser's windowed run: opens the page's canvas, hands the frames to the browser and
+// returns at once (a page cannot wait for the game to end). `ended(exitCode)` is called when
+// the game quits or the canvas cannot be made; the engine and `options` must live until then.
+void startWindowedInPage(Engine& engine, const WindowOptions& options, std::function<void(int)> ended);
+#endif
 
 } // namespace bt

@@ -5,7 +5,11 @@
 
 namespace bt::gl {
 
+#ifdef __EMSCRIPTEN__
+bool isEs() { return true; }
+#else
 bool isEs() { return !epoxy_is_desktop_gl(); }
+#endif
 
 std::string shaderPrefix() {
     if (isEs()) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";

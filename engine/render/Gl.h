@@ -1,8 +1,13 @@
 #pragma once
 // Thin owners of OpenGL objects (programs, buffers, vertex arrays, textures, framebuffers),
-// through libepoxy. All of them need the context they were made in to be current. The same code
-// runs on OpenGL 3.3 core and OpenGL ES 3.0; shaders get the version line of the context.
+// through libepoxy (in the browser, WebGL2 through emscripten's OpenGL ES 3.0). All of them need
+// the context they were made in to be current. The same code runs on OpenGL 3.3 core and OpenGL
+// ES 3.0; shaders get the version line of the context.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <cstdint>
 #include <string>

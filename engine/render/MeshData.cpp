@@ -180,6 +180,18 @@ const MeshData* builtinMesh(std::string_view name) {
     return it == m.end() ? nullptr : it->second.get();
 }
 
+const MeshData* coarseMesh(const MeshData& mesh) {
+    static const auto coarse = [] {
+        std::map<const MeshData*, std::unique_ptr<MeshData>> m;
+        m.emplace(builtinMesh("Sphere"), std::make_unique<MeshData>(makeRoundShape("Sphere", 0, 8, 6)));
+        m.emplace(builtinMesh("Capsule"), std::make_unique<MeshData>(makeRoundShape("Capsule", 0.5f, 8, 6)));
+        m.emplace(builtinMesh("Cylinder"), std::make_unique<MeshData>(makeCylinder(8)));
+        return m;
+    }();
+    const auto it = coarse.find(&mesh);
+    return it == coarse.end() ? nullptr : it->second.get();
+}
+
 const std::vector<std::string>& builtinMeshNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;

@@ -110,12 +110,14 @@ void MeshPass::upload(const RenderQueue& queue) {
         ring.capacity = bytes + bytes / 2;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ring.capacity), nullptr, GL_DYNAMIC_DRAW);
     }
+#ifndef __EMSCRIPTEN__ // WebGL2 cannot map buffers
     // The driver waits only if the GPU still reads this buffer, which the ring makes rare.
     void* out = glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
     if (out) {
         std::memcpy(out, all.data(), bytes);
         if (glUnmapBuffer(GL_ARRAY_BUFFER)) return;
     }
+#endif
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), all.data());
 }
 

@@ -46,10 +46,13 @@ Color InstanceData::colorValue() const {
 }
 
 void RenderQueue::collect(const RenderScene::Bucket& bucket, const RenderView& view, const Frustum& frustum,
-                          const ShadowSettings& shadows, std::vector<DrawBatch>& into) {
+                          const ShadowSettings& shadows, float detailDistance, std::vector<DrawBatch>& into) {
     const MeshData& mesh = *bucket.mesh;
     const MeshData* plane = builtinMesh("Plane");
+    const MeshData* coarse = detailDistance > 0 ? coarseMesh(mesh) : nullptr;
     DrawBatch batch{&mesh, bucket.material, static_cast<std::uint32_t>(visible_), 0, 0};
+    DrawBatch far{coarse, bucket.material, 0, 0, 0};
+    farScratch_.clear();
     // The renderers and their transforms lie all over the heap: fetch a few ahead.
     constexpr std::size_t kAhead = 8;
     const auto& list = bucket.renderers;
@@ -70,9 +73,15 @@ void RenderQueue::collect(const RenderScene::Bucket& bucket, const RenderView& v
             continue;
         }
         const float depth = glm::dot(centre - view.eye, view.forward);
-        batch.farthest = batch.count == 0 ? depth : std::max(batch.farthest, depth);
-        ++batch.count;
-        instances_[visible_++] = InstanceData::from(model, r.color());
+        if (coarse && depth > detailDistance) {
+            far.farthest = far.count == 0 ? depth : std::max(far.farthest, depth);
+            ++far.count;
+            farScratch_.push_back(InstanceData::from(model, r.color()));
+        } else {
+            batch.farthest = batch.count == 0 ? depth : std::max(batch.farthest, depth);
+            ++batch.count;
+            instances_[visible_++] = InstanceData::from(model, r.color());
+        }
 
         if (r.castShadow && plane) {
             const float height = centre.y - shadows.ground;
@@ -94,9 +103,16 @@ void RenderQueue::collect(const RenderScene::Bucket& bucket, const RenderView& v
         }
     }
     if (batch.count > 0) into.push_back(batch);
+    if (far.count > 0) {
+        far.first = static_cast<std::uint32_t>(visible_);
+        std::copy(farScratch_.begin(), farScratch_.end(), instances_.begin() + static_cast<std::ptrdiff_t>(visible_));
+        visible_ += far.count;
+        into.push_back(far);
+    }
 }
 
-void RenderQueue::build(const std::vector<RenderScene::Bucket>& buckets, const RenderView& view, const ShadowSettings& shadows) {
+void RenderQueue::build(const std::vector<RenderScene::Bucket>& buckets, const RenderView& view, const ShadowSettings& shadows,
+                        float detailDistance) {
     shadowScratch_.clear();
     opaque_.clear();
     transparent_.clear();
@@ -109,9 +125,9 @@ void RenderQueue::build(const std::vector<RenderScene::Bucket>& buckets, const R
 
     const Frustum frustum(view.projection * view.view);
     for (const RenderScene::Bucket& b : buckets)
-        if (!b.material->transparent) collect(b, view, frustum, shadows, opaque_);
+        if (!b.material->transparent) collect(b, view, frustum, shadows, detailDistance, opaque_);
     for (const RenderScene::Bucket& b : buckets)
-        if (b.material->transparent) collect(b, view, frustum, shadows, transparent_);
+        if (b.material->transparent) collect(b, view, frustum, shadows, detailDistance, transparent_);
 
     // Transparent batches far to near, and inside each its instances far to near.
     std::stable_sort(transparent_.begin(), transparent_.end(),

@@ -52,8 +52,10 @@ struct ShadowSettings {
 
 class RenderQueue {
 public:
-    // Collects the renderers of an engine's buckets seen from `view`.
-    void build(const std::vector<RenderScene::Bucket>& buckets, const RenderView& view, const ShadowSettings& shadows);
+    // Collects the renderers of an engine's buckets seen from `view`. Round built-in parts
+    // farther than `detailDistance` of view depth (0: none) go to batches of their coarse mesh.
+    void build(const std::vector<RenderScene::Bucket>& buckets, const RenderView& view, const ShadowSettings& shadows,
+               float detailDistance = 0);
 
     const std::vector<InstanceData>& instances() const { return instances_; }
     // Opaque batches, then transparent ones far to near (their instances sorted far to near).
@@ -67,9 +69,10 @@ public:
 
 private:
     void collect(const RenderScene::Bucket& bucket, const RenderView& view, const Frustum& frustum, const ShadowSettings& shadows,
-                 std::vector<DrawBatch>& into);
+                 float detailDistance, std::vector<DrawBatch>& into);
 
     std::vector<InstanceData> shadowScratch_;
+    std::vector<InstanceData> farScratch_;
     std::vector<InstanceData> instances_;
     std::vector<DrawBatch> opaque_;
     std::vector<DrawBatch> transparent_;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/RenderQuality.h"
 #include "engine/scene/Engine.h"
 
 namespace bt {
@@ -46,6 +47,13 @@ public:
     void add(RenderSettings& s);
     void remove(RenderSettings& s);
 
+    // The render quality the game asks for (its stored setting), and the level the window draws
+    // at: the one asked for, or under Auto what keeps 60 drawn frames (High until it cannot).
+    RenderChoice qualityChoice() const { return choice_; }
+    void setQualityChoice(RenderChoice choice) { choice_ = choice; }
+    RenderLevel levelInUse() const { return levelInUse_; }
+    void setLevelInUse(RenderLevel level) { levelInUse_ = level; }
+
 private:
     struct Key {
         const MeshData* mesh;
@@ -61,6 +69,8 @@ private:
     std::unordered_map<Key, std::uint32_t, KeyHash> bucketOf_;
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;
+    RenderChoice choice_ = RenderChoice::Auto;
+    RenderLevel levelInUse_ = RenderLevel::High;
 };
 
 } // namespace bt

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/camera/Camera.h"
@@ -37,6 +39,8 @@ struct Renderer::Passes {
     GLint bottom = background.uniform("u_bottom");
     gl::VertexArray emptyVao = gl::makeVertexArray();
     std::int64_t frames = 0;
+    // The 3D view below full scale is drawn here, then stretched over its area.
+    std::unique_ptr<RenderTarget> scaled;
 };
 
 Renderer::Renderer() : passes_(std::make_unique<Passes>()) {}
@@ -117,6 +121,7 @@ void Renderer::render(Engine& engine, int frameWidth, int frameHeight, const Vie
 
     // The frame's instances are gathered and sent before anything is cleared or drawn.
     Camera* camera = Camera::mainCamera();
+    const float scale = std::clamp(quality_.renderScale, 0.25f, 1.0f);
     RenderScene* scene = engine.findService<RenderScene>();
     const bool draws3d = camera && scene;
     FrameUniforms frame;
@@ -129,11 +134,26 @@ void Renderer::render(Engine& engine, int frameWidth, int frameHeight, const Vie
         view.forward = eye.forward();
         ShadowSettings shadows;
         frame = frameUniforms(view, eye, *scene, shadows);
-        p.queue.build(scene->buckets(), view, shadows);
+        p.queue.build(scene->buckets(), view, shadows, quality_.detailDistance);
         p.mesh.upload(p.queue);
         stats_.meshInstances = p.queue.visibleCount();
         stats_.culled = p.queue.culledCount();
         stats_.shadows = p.queue.shadows().count;
+    }
+
+    // Below full scale the background and the 3D view go to a smaller image first.
+    GLint target = 0;
+    const bool scaled = draws3d && scale < 1.0f;
+    if (scaled) {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+        if (!p.scaled || p.scaled->width() != w || p.scaled->height() != h) p.scaled = std::make_unique<RenderTarget>(w, h);
+        p.scaled->bind();
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, w, h);
+    } else if (p.scaled && p.frames % 120 == 0) {
+        p.scaled.reset(); // back at full scale for a while: the image is not needed
     }
 
     drawBackground(camera, p.background.id(), p.top, p.bottom, p.emptyVao.id(), stats_.drawCalls);
@@ -142,6 +162,12 @@ void Renderer::render(Engine& engine, int frameWidth, int frameHeight, const Vie
         stats_.drawCalls += p.mesh.draw(p.queue, frame, p.textures);
         if (const ParticleService* particles = engine.findService<ParticleService>())
             stats_.drawCalls += p.particles.draw(*particles, frame, stats_.particles);
+    }
+
+    if (scaled) {
+        if (!full) glEnable(GL_SCISSOR_TEST);
+        p.scaled->blitTo(static_cast<GLuint>(target), area);
+        glViewport(area.x, area.y, area.width, area.height);
     }
 
     if (UiSystem* ui = engine.findService<UiSystem>()) {
@@ -199,6 +225,14 @@ RenderTarget::RenderTarget(int width, int height) : objects_(std::make_unique<Ob
 RenderTarget::~RenderTarget() = default;
 
 void RenderTarget::bind() const { glBindFramebuffer(GL_FRAMEBUFFER, objects_->framebuffer.id()); }
+
+void RenderTarget::blitTo(unsigned drawFramebuffer, const ViewArea& area) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, objects_->framebuffer.id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
+    glBlitFramebuffer(0, 0, width_, height_, area.x, area.y, area.x + area.width, area.y + area.height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
+}
 void RenderTarget::bindDefault() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
 
 PixelImage RenderTarget::read() const {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/PixelImage.h"
+#include "engine/render/RenderQuality.h"
 
 namespace bt {
 
@@ -44,6 +45,9 @@ public:
     // be the area's size, since the camera and the UI lay out for it.
     void render(Engine& engine, int width, int height, const ViewArea& area, const Color& bars);
     const RenderStats& stats() const { return stats_; }
+    // Read by every render() from then on.
+    void setQuality(const RenderQuality& quality) { quality_ = quality; }
+    const RenderQuality& quality() const { return quality_; }
 
     // Reads the bound framebuffer back (top row first).
     static PixelImage readPixels(int width, int height);
@@ -52,6 +56,7 @@ private:
     struct Passes;
     std::unique_ptr<Passes> passes_;
     RenderStats stats_;
+    RenderQuality quality_;
 };
 
 // An offscreen framebuffer of a fixed size (colour and depth), for screenshots and tests.
@@ -66,6 +71,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     PixelImage read() const;
+    // Stretches the whole colour image over `area` of the framebuffer bound for drawing,
+    // smoothly; leaves that framebuffer bound.
+    void blitTo(unsigned drawFramebuffer, const ViewArea& area) const;
 
 private:
     struct Objects;

@@ -27,13 +27,22 @@ bool writeAll(int fd, std::string_view text) {
     return true;
 }
 
+DurableSyncHook durableSyncHook = nullptr;
+
 } // namespace
+
+void setDurableSyncHook(DurableSyncHook hook) { durableSyncHook = hook; }
+
+void syncDurableWrites() {
+    if (durableSyncHook) durableSyncHook();
+}
 
 bool syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
+    syncDurableWrites();
     return ok;
 }
 

@@ -12,8 +12,17 @@ namespace bt {
 // False (with `error` set) when any step fails; the old file is then untouched.
 bool writeFileDurably(const std::filesystem::path& file, std::string_view text, std::string& error);
 
-// Makes a file's directory entry durable (after creating or renaming a file in `folder`).
+// Makes a file's directory entry durable (after creating or renaming a file in `folder`), then
+// runs the platform's sync hook.
 bool syncFolder(const std::filesystem::path& folder);
+
+// The platform's last step of every durable write (a committed setting, a file written or
+// renamed durably). A desktop has none: fsync made the write durable. The browser keeps its
+// files in memory and copies them to IndexedDB here. Set once at start-up, before any write.
+using DurableSyncHook = void (*)();
+void setDurableSyncHook(DurableSyncHook hook);
+// Runs the hook, if one is set.
+void syncDurableWrites();
 
 // Moves a damaged `file` aside within its folder as "<name>.damaged-YYYYMMDD-HHMMSS" (local
 // time; "-2", "-3"... when that name is taken) so nothing is lost and a fresh file can take

@@ -477,6 +477,7 @@ void SettingsStore::afterWrite() {
     if (!persistent_) return;
     lastGoodPending_ = true;
     if (std::chrono::steady_clock::now() - lastGoodWritten_ >= lastGoodInterval_) writeLastGood();
+    syncDurableWrites();
 }
 
 bool SettingsStore::writeLastGood() {

@@ -1,8 +1,10 @@
 #include "game/common/Util.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -61,8 +63,15 @@ std::string Util::GetNumberText(double num) {
     if (v == 0) v = 0; // no "-0"
     char buffer[64];
     // General format, at most 15 significant digits, always with a '.' separator.
+#if defined(__cpp_lib_to_chars)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15);
     return std::string(buffer, result.ptr) + list[static_cast<std::size_t>(k)];
+#else
+    // A library without floating-point to_chars (the browser's): the same text from printf,
+    // whose numbers always use '.' there (its C library has no other numeric locale).
+    const int length = std::snprintf(buffer, sizeof buffer, "%.15g", v);
+    return std::string(buffer, static_cast<std::size_t>(std::max(length, 0))) + list[static_cast<std::size_t>(k)];
+#endif
 }
 
 bt::Vec3 Util::CenterPosition(const std::vector<bt::Vec3>& positions) {

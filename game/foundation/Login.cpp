@@ -6,6 +6,7 @@
 #include "game/devices/AudioManager.h"
 #include "game/economy/Currency.h"
 #include "game/economy/CurrencyLedger.h"
+#include "game/foundation/GraphicsQuality.h"
 #include "game/foundation/StorageKey.h"
 #include "game/ui/Language.h"
 #include "game/ui/PanelManager.h"
@@ -22,6 +23,7 @@ void Login::awake() {
     // The player hears of progress that is not kept (a read-only folder, a full disk).
     if (UI) UI->addComponent<SavingNotice>();
     AudioManager::Init(bt::Camera::mainCamera());
+    GraphicsQuality::Apply();
     // Registered once a process: a main scene built again (the way back from a fault on screen)
     // finds them there.
     for (const std::string& key : {StorageKey::gold, StorageKey::diamond})

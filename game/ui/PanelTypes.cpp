@@ -51,11 +51,13 @@ void registerPanelTypes() {
         .field("Shock", &Setting::Shock)
         .field("Fullscreen", &Setting::Fullscreen)
         .field("FullscreenRow", &Setting::FullscreenRow)
+        .field("Graphics", &Setting::Graphics)
         .op("CloseSelf", &Setting::CloseSelf)
         .op("OnMusic", &Setting::OnMusic)
         .op("OnSound", &Setting::OnSound)
         .op("OnShock", &Setting::OnShock)
-        .op("OnFullscreen", &Setting::OnFullscreen);
+        .op("OnFullscreen", &Setting::OnFullscreen)
+        .op("OnGraphics", &Setting::OnGraphics);
     r.add<LanguageChoice, bt::Behaviour>("LanguageChoice")
         .field("language", &LanguageChoice::language)
         .field("Selected", &LanguageChoice::Selected)

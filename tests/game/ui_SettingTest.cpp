@@ -5,6 +5,8 @@
 #include "engine/audio/AudioSource.h"
 #include "game/devices/AudioManager.h"
 #include "game/devices/Vibrate.h"
+#include "engine/render/RenderScene.h"
+#include "game/foundation/GraphicsQuality.h"
 #include "game/foundation/SimpleStorage.h"
 #include "game/ui/PanelsRes.h"
 #include "engine/platform/Display.h"
@@ -168,6 +170,27 @@ TEST_F(SettingTest, FullScreenRowOnlyWithAWindowAndTheSwitchFollowsIt) {
     EXPECT_STREQ(shown(*panel->Fullscreen), "off");
     EXPECT_EQ(display.asked, std::vector<bool>{true});
     bt::display::install(nullptr);
+}
+
+// Until the player flips it, the switch shows the level the window draws at (Auto); a flip is
+// stored and taken up by the renderer, also at the next start.
+TEST_F(SettingTest, GraphicsSwitchShowsTheWindowsPickAndStoresTheChoice) {
+    auto& render = bt::Engine::current().service<bt::RenderScene>();
+    EXPECT_EQ(render.qualityChoice(), bt::RenderChoice::Auto);
+    render.setLevelInUse(bt::RenderLevel::Fast); // this machine could not hold 60 drawn frames
+    Setting* panel = open();
+    EXPECT_STREQ(shown(*panel->Graphics), "off");
+    EXPECT_EQ(SimpleStorage::loadInt("graphicsKey"), 0) << "showing the pick stores nothing";
+    click("UI/Setting/Box/Graphics/Switch");
+    EXPECT_EQ(render.qualityChoice(), bt::RenderChoice::High);
+    EXPECT_EQ(SimpleStorage::loadInt("graphicsKey"), 1);
+    click("UI/Setting/Box/Graphics/Switch");
+    EXPECT_EQ(render.qualityChoice(), bt::RenderChoice::Fast);
+    EXPECT_EQ(SimpleStorage::loadInt("graphicsKey"), 2);
+
+    render.setQualityChoice(bt::RenderChoice::Auto);
+    GraphicsQuality::Apply(); // a new start reads it back
+    EXPECT_EQ(render.qualityChoice(), bt::RenderChoice::Fast);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 #include "engine/navigation/detour/NavTileCacheParts.h"
 
 namespace bt {
@@ -214,12 +215,16 @@ bool buildNavLayers(const NavGeometry& geometry, const NavSettings& s, NavBuildO
         for (int i = next++; i < tileCount; i = next++)
             buildTile(in, i % out.tilesX, i / out.tilesX, results[static_cast<std::size_t>(i)]);
     };
+#if BT_HAS_THREADS
     const unsigned threads = std::min({std::max(1u, std::thread::hardware_concurrency()), kMaxBuildThreads,
                                        static_cast<unsigned>(std::max(tileCount / 8, 1))});
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
     worker();
     for (std::thread& t : pool) t.join();
+#else
+    worker();
+#endif
 
     for (TileResult& r : results) {
         for (const auto& [category, text] : r.messages) {

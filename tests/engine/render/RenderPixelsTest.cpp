@@ -179,5 +179,37 @@ TEST_F(RenderPixels, ACrowdCostsAHandfulOfDrawCalls) {
     EXPECT_GT(stats.shadows, 0u);
 }
 
+// Fast drawing: the 3D view drawn at half the pixels each way and stretched over the frame, the
+// far fighters' round parts coarse; the picture stays the same picture.
+TEST_F(RenderPixels, AtHalfScaleTheViewFillsTheFrameAndFarCrowdsCostNoMoreCalls) {
+    Camera& camera = addCamera();
+    camera.clearColor = Color(0, 0, 0.5f);
+    addMesh("Cube", Color(1, 0.5f, 0), {0, 0, 0});
+    renderer->setQuality(RenderQuality::of(RenderLevel::Fast));
+    const PixelImage image = draw();
+    EXPECT_TRUE(colorNear(image.at(32, 32), Color(1, 0.5f, 0)));
+    EXPECT_TRUE(colorNear(image.at(1, 1), Color(0, 0, 0.5f)));
+    EXPECT_TRUE(colorNear(image.at(62, 62), Color(0, 0, 0.5f))) << "the small image covers the whole frame";
+    EXPECT_TRUE(colorNear(image.at(62, 1), Color(0, 0, 0.5f)));
+
+    // A crowd far down the track: every round part coarse, the same batches.
+    const auto blue = resources().load<Material>("materials/Blue");
+    for (int i = 0; i < 400; ++i) {
+        SceneObject* fighter = scene().createObject("Fighter");
+        fighter->transform().setPosition({static_cast<float>(i % 20) * 0.5f - 5, 0, 30 + static_cast<float>(i / 20) * 0.5f});
+        for (const char* part : {"Capsule", "Sphere"}) {
+            auto* r = scene().createObject(part, fighter)->addComponent<MeshRenderer>();
+            r->setMesh(part);
+            r->setMaterial(blue);
+        }
+    }
+    draw(128, 128);
+    EXPECT_EQ(renderer->stats().meshInstances, 801u);
+    EXPECT_LE(renderer->stats().drawCalls, 3) << "the cube, and the coarse capsules and spheres";
+    renderer->setQuality(RenderQuality::of(RenderLevel::High));
+    const PixelImage sharp = draw();
+    EXPECT_TRUE(colorNear(sharp.at(32, 32), Color(1, 0.5f, 0)));
+}
+
 } // namespace
 } // namespace bt

@@ -4,6 +4,7 @@
 #include <glm/ext/matrix_transform.hpp>
 
 #include "engine/render/Material.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderScene.h"
@@ -206,6 +207,44 @@ TEST_F(RenderQueueTest, BlobShadowsLieOnTheGroundAndFadeWithHeight) {
     EXPECT_LT(s.axis(0).x * 5, 0.7f);
     EXPECT_GT(s.colorValue().a, 0);
     EXPECT_LT(s.colorValue().a, shadows.color.a);
+}
+
+// Beyond the detail distance round parts go to a batch of their coarse mesh, one more batch per
+// round bucket; other meshes and near parts stay as they are.
+TEST_F(RenderQueueTest, FarRoundPartsAreDrawnCoarse) {
+    const auto blue = material({0.2f, 0.4f, 1});
+    for (int i = 0; i < 40; ++i) {
+        const Vec3 at(static_cast<float>(i % 4) - 1.5f, 0, static_cast<float>(i)); // 10 to 49 m deep
+        add("Capsule", blue, at);
+        add("Cube", blue, at + Vec3(0, 1, 0));
+    }
+    queue.build(RenderScene::current().buckets(), view, shadows, 25.0f);
+    ASSERT_EQ(queue.opaque().size(), 3u);
+    std::size_t fine = 0, coarse = 0, cubes = 0;
+    for (const DrawBatch& b : queue.opaque()) {
+        for (std::uint32_t i = 0; i < b.count; ++i) {
+            const float depth = queue.instances()[b.first + i].position().z + 10;
+            if (b.mesh == builtinMesh("Cube")) {
+                ++cubes;
+            } else if (b.mesh == builtinMesh("Capsule")) {
+                ++fine;
+                EXPECT_LE(depth, 25.0f);
+            } else if (b.mesh == coarseMesh(*builtinMesh("Capsule"))) {
+                ++coarse;
+                EXPECT_GT(depth, 25.0f);
+            } else {
+                ADD_FAILURE() << "a batch of " << b.mesh->name;
+            }
+        }
+    }
+    EXPECT_EQ(fine, 16u);
+    EXPECT_EQ(coarse, 24u);
+    EXPECT_EQ(cubes, 40u);
+    EXPECT_LT(coarseMesh(*builtinMesh("Capsule"))->indices.size() * 5, builtinMesh("Capsule")->indices.size());
+    EXPECT_EQ(coarseMesh(*builtinMesh("Cube")), nullptr);
+
+    queue.build(RenderScene::current().buckets(), view, shadows, 0);
+    EXPECT_EQ(queue.opaque().size(), 2u) << "no detail distance, no coarse batches";
 }
 
 } // namespace
