@@ -11,11 +11,11 @@ bool Language::known(const std::string& language) {
     return std::find(Languages.begin(), Languages.end(), language) != Languages.end();
 }
 
-void Language::Init() {
+void Language::Init(const std::string& commandLine) {
     bt::StringTable& table = bt::StringTable::current();
     std::string chosen;
-    if (known(CommandLine)) {
-        chosen = CommandLine;
+    if (known(commandLine)) {
+        chosen = commandLine;
     } else {
         const std::string stored = storage::SimpleStorage::loadString(languageKey);
         if (known(stored)) chosen = stored;

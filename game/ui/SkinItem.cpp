@@ -1,5 +1,6 @@
 #include "game/ui/SkinItem.h"
 
+#include "engine/core/Registry.h"
 #include "engine/scene/SceneObject.h"
 #include "game/economy/PriceText.h"
 
@@ -33,3 +34,17 @@ void SkinItem::SetInUse(bool on) {
 }
 
 void SkinItem::Select() { selectEvent.raise(this); }
+
+void SkinItem::reflect(bt::Registry& r) {
+    r.add<SkinItem, bt::Behaviour>("SkinItem")
+        .field("lv", &SkinItem::lv)
+        .field("price", &SkinItem::price)
+        .field("icon", &SkinItem::icon)
+        .field("VideoIcon", &SkinItem::VideoIcon)
+        .field("SelectSprite", &SkinItem::SelectSprite)
+        .field("Lock", &SkinItem::Lock)
+        .field("useTag", &SkinItem::useTag)
+        .field("hat", &SkinItem::hat)
+        .op("BuyHandler", &SkinItem::BuyHandler)
+        .op("Select", &SkinItem::Select);
+}

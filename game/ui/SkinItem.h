@@ -12,6 +12,10 @@
 #include "game/economy/Goods.h"
 #include "game/economy/Skin.h"
 
+namespace bt {
+class Registry;
+}
+
 class SkinItem;
 
 // Raised with the cell that was selected.
@@ -19,6 +23,8 @@ using SkinEvent = bt::Event<SkinItem*>;
 
 class SkinItem : public bt::Behaviour {
 public:
+    // Registers the type, its designer fields and the operations templates and buttons name.
+    static void reflect(bt::Registry& r);
     bt::Ref<bt::Text> lv; // the skin's name
     bt::Ref<bt::Text> price;
     bt::Ref<bt::Image> icon;

@@ -1,5 +1,6 @@
 #include "game/ui/SkinPanel.h"
 
+#include "engine/core/Registry.h"
 #include "engine/ui/StringTable.h"
 
 #include <algorithm>
@@ -203,4 +204,35 @@ void SkinPanel::wear(SkinItem* item) {
     for (const auto& other : items)
         if (other) other->SetInUse(other.get() == item);
     UpdateSelect(item);
+}
+
+void SkinPanel::reflect(bt::Registry& r) {
+    r.add<SkinPanel, Panel>("SkinPanel")
+        .field("VideoItemTemplate", &SkinPanel::VideoItemTemplate)
+        .field("GoldItemTemplate", &SkinPanel::GoldItemTemplate)
+        .field("parent", &SkinPanel::parent)
+        .field("font", &SkinPanel::font)
+        .field("BuyBtn", &SkinPanel::BuyBtn)
+        .field("VideoBtn", &SkinPanel::VideoBtn)
+        .field("useBtn", &SkinPanel::useBtn)
+        .field("UseText", &SkinPanel::UseText)
+        .field("CarParent", &SkinPanel::CarParent)
+        .field("VideoReward", &SkinPanel::VideoReward)
+        .field("content", &SkinPanel::content)
+        .field("showImage", &SkinPanel::showImage)
+        .field("price", &SkinPanel::price)
+        .field("showHat", &SkinPanel::showHat)
+        .field("TitleText", &SkinPanel::TitleText)
+        .field("BuyText", &SkinPanel::BuyText)
+        .field("VideoText", &SkinPanel::VideoText)
+        .field("texts", &SkinPanel::texts)
+        .field("skins", &SkinPanel::skins)
+        .op("ShowVideo", &SkinPanel::ShowVideo)
+        .op("SucceedCb", &SkinPanel::SucceedCb)
+        .op("FailCb", &SkinPanel::FailCb)
+        .op("Close", &SkinPanel::Close)
+        .op("ShowBtn", &SkinPanel::ShowBtn)
+        .op("HideBtn", &SkinPanel::HideBtn)
+        .op("Buy", &SkinPanel::Buy)
+        .op("UseBall", &SkinPanel::UseBall);
 }

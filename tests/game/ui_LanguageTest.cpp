@@ -36,10 +36,6 @@ private:
 
 class LanguageTest : public PanelFixture {
 protected:
-    void TearDown() override {
-        Language::CommandLine.clear();
-        PanelFixture::TearDown();
-    }
     std::string text(const PanelRes& panel, const std::string& path) {
         return textAt(*PanelManager::Instance->find(panel), path);
     }
@@ -63,9 +59,8 @@ TEST_F(LanguageTest, TheCommandLineThenTheStoredChoiceThenTheSystemThenEnglish) 
     for (const auto& c : cases) {
         SimpleStorage::DeleteAll();
         if (*c.stored) SimpleStorage::save("language", std::string(c.stored));
-        Language::CommandLine = c.commandLine;
         const ScopedLocale locale(c.locale);
-        Language::Init();
+        Language::Init(c.commandLine);
         EXPECT_EQ(Language::Current(), c.chosen) << c.commandLine << " / " << c.stored << " / " << c.locale;
         // ...and, like the command line's choice, never written over.
         EXPECT_EQ(SimpleStorage::loadString("language"), c.stored);
@@ -90,7 +85,7 @@ TEST_F(LanguageTest, AChoiceSwitchesEveryPanelAtOnceAndIsStored) {
     EXPECT_EQ(SimpleStorage::loadString("language"), "zh");
 
     // The next start keeps the choice.
-    Language::Init();
+    Language::Init("");
     EXPECT_EQ(Language::Current(), "zh");
 }
 
