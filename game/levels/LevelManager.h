@@ -31,6 +31,9 @@ public:
     // The music of the level being played ("BGM" without one): what plays again after a result
     // panel's jingle.
     static std::string LevelMusic();
+    // The number the player sees for the level being played: levels won + 1, stopping at the
+    // largest int like the count itself.
+    static int LevelNumber();
     // The win panel's payout of the base reward: BaseRewardGold in whole coins (div 20, x 20).
     int RewardGold() const;
     // Pays a reward left owed by a game closed on the win panel, once (start() calls it).
