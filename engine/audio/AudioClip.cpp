@@ -20,6 +20,10 @@ std::uint32_t le32(const unsigned char* p) {
 }
 std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
+// The highest sample rate a clip may have; a larger one in a header is damage (4294967218 Hz read
+// as an int was a negative rate, and a negative length).
+constexpr std::uint32_t kMaxSampleRate = 768000;
+
 // WAV encodings whose frames are whole blocks of samples.
 constexpr std::uint16_t kPcm = 1, kFloat = 3, kALaw = 6, kMuLaw = 7, kExtensible = 0xFFFE;
 
@@ -74,7 +78,7 @@ std::optional<ClipHeader> readWav(const std::string& bytes, std::string& error) 
         error = "it has no data chunk";
         return std::nullopt;
     }
-    if (channels == 0 || sampleRate == 0 || blockAlign == 0) {
+    if (channels == 0 || sampleRate == 0 || sampleRate > kMaxSampleRate || blockAlign == 0) {
         error = "its fmt chunk gives " + std::to_string(channels) + " channels, " + std::to_string(sampleRate) +
                 " Hz and blocks of " + std::to_string(blockAlign) + " bytes";
         return std::nullopt;
@@ -160,7 +164,7 @@ std::optional<ClipHeader> readOggVorbis(const std::string& bytes, std::string& e
     const long rate = info ? info->rate : 0;
     const int channels = info ? info->channels : 0;
     ov_clear(&file);
-    if (rate <= 0 || rate > 768000 || channels <= 0 || channels > 255) {
+    if (rate <= 0 || rate > static_cast<long>(kMaxSampleRate) || channels <= 0 || channels > 255) {
         error = "its Vorbis header gives " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
         return std::nullopt;
     }

@@ -75,6 +75,8 @@ TEST(AudioClipHeaders, BrokenFilesSayWhatIsWrong) {
         {"no fmt chunk", riff(chunk("data", silence(10))), "no fmt chunk"},
         {"no data chunk", riff(fmt(1, 1, 8000, 16)), "no data chunk"},
         {"zero sample rate", riff(fmt(1, 1, 0, 16) + chunk("data", silence(10))), "0 Hz"},
+        // Found by the sound fuzz target: read as an int, a negative rate and a negative length.
+        {"a sample rate beyond any sound", riff(fmt(1, 1, 0xFFFFFFB2u, 16) + chunk("data", silence(10))), "4294967218 Hz"},
         {"compressed without a length", riff(fmt(0x55, 1, 22050, 0) + chunk("data", silence(10))), "encoding 85"},
         {"Ogg without Vorbis", "OggS" + std::string(60, '\x01'), "Ogg Vorbis stream"},
     };
@@ -156,6 +158,18 @@ TEST_F(AudioClipAssets, DamagedOggFilesAreReadOrRefusedWithoutAFault) {
             ASSERT_TRUE(clip) << error;
             EXPECT_GT(clip->length(), 0);
         }
+    }
+}
+
+// Inputs the sound fuzz target found (tests/fixtures/fuzz/sound-*): each is now refused with a reason.
+TEST(AudioClipFuzzFindings, AreRefusedWithAReason) {
+    for (const char* name : {"sound-negative-sample-rate.wav"}) {
+        SCOPED_TRACE(name);
+        const auto bytes = readFile(std::string(BLUETIDE_TEST_FIXTURES_DIR) + "/fuzz/" + name);
+        ASSERT_TRUE(bytes);
+        std::string error;
+        EXPECT_FALSE(decodeAudioClip(*bytes, "audio/x", error));
+        EXPECT_FALSE(error.empty());
     }
 }
 
