@@ -1,6 +1,7 @@
 #include "engine/platform/Window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -168,6 +169,9 @@ void Window::swap() { SDL_GL_SwapWindow(window_); }
 
 namespace {
 
+// Made while the program loads, before main: the start the first presented frame is timed from.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
 class WindowedRun : public DisplayControl {
 public:
     WindowedRun(Engine& engine, const WindowOptions& options, Window& window, Renderer& renderer)
@@ -268,6 +272,11 @@ private:
         renderer_.render(engine_, window_.drawableWidth(), window_.drawableHeight(),
                          ViewArea{column_.x, column_.y, column_.width, column_.height}, kColumnBars);
         window_.swap();
+        if (!presented_) {
+            presented_ = true;
+            const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
+            log::info("window: first frame presented " + std::to_string(std::lround(ms)) + " ms after the program started");
+        }
     }
 
     void setPaused(bool minimised, bool focused) {
@@ -343,6 +352,7 @@ private:
     FrameStepper stepper_;
     FramePacing pacing_;
     QualityGovernor governor_;
+    bool presented_ = false;
     WindowInput input_;
     PlayColumn column_;
     bool quit_ = false;

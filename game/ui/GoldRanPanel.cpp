@@ -60,7 +60,7 @@ void GoldRanPanel::NoThinks() {
     }
     isOver = true;
     recordResultChoice(kPanel, "NoThinks", shownMultiple());
-    pay(rewardGold(), 1);
+    pay(baseRewardGold(), 1);
     coinFlight();
 }
 
@@ -109,8 +109,6 @@ LevelManager& GoldRanPanel::levelManager() const {
 }
 
 int GoldRanPanel::baseRewardGold() const { return levelManager().BaseRewardGold; }
-
-int GoldRanPanel::rewardGold() const { return levelManager().RewardGold(); }
 
 void GoldRanPanel::pay(int amount, int multiplier) {
     payout = PayoutRecord{};

@@ -60,7 +60,6 @@ private:
     void showing();
     LevelManager& levelManager() const;
     int baseRewardGold() const;
-    int rewardGold() const;
     int shownMultiple() const { return goldEvent ? goldEvent->multiple : 0; }
 
     bool isVideo = true; // no video watched to the end on this showing

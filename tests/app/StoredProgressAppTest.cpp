@@ -69,7 +69,7 @@ TEST_F(StoredProgress, AReadOnlyDataFolderShowsItsValuesAndSaysOnceThatChangesAr
     EXPECT_NE(errors[0].asString().find("changes made in this run will not be kept"), std::string::npos);
     // The win one second in is played, but not kept.
     EXPECT_EQ(report.find("progress")->find("realLevel")->asInt(), 5);
-    EXPECT_EQ(dumpedText(readJson(dir / "d.json"), "Main/UI/SavingNotice/Text"),
+    EXPECT_EQ(dumpedText(readJson(dir / "d.json"), "SavingNotice/Band/Text"),
               "Changes will not be kept: " + (data / "settings.db").string() + " is read-only");
     bt::SettingsStore after(data / "settings.db");
     EXPECT_EQ(after.getInt("realLevel"), 4);
