@@ -9,6 +9,8 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "engine/platform/Window.h"
+
 namespace app {
 
 namespace {
@@ -70,39 +72,52 @@ struct RawOptions {
 void declareOptions(CLI::App& cli, Options& o, RawOptions& raw) {
     cli.set_version_flag("--version", std::string("bluetide ") + BLUETIDE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window or sound device, as fast as possible");
-    cli.add_option("--frames", raw.frames, "Stop after N frames, 1 to " + std::to_string(kMaxFrames) + " (a headless run needs it)");
-    cli.add_option("--report", o.reportFile, "Write a JSON report of the run to FILE at exit");
-    cli.add_option("--dump", o.dumpFile, "Write a JSON dump of the scene to FILE at exit");
-    cli.add_option("--input", o.inputFile, "Apply input from a JSON Lines script");
-    cli.add_option("--record", o.recordFile, "Record the session's input to FILE (same format as --input)");
-    cli.add_option("--resources", o.resourceDirs, "Add a resources folder searched before the built-in assets")
+    // Each value is shown by what it is (N, FILE, DIR), as the texts and the manual page name it;
+    // the checks keep their errors but add nothing to the help's value names.
+    cli.add_option("--frames", raw.frames, "Stop after N frames, 1 to " + std::to_string(kMaxFrames) + " (a headless run needs it)")
+        ->type_name("N");
+    cli.add_option("--report", o.reportFile, "Write a JSON report of the run to FILE at exit")->type_name("FILE");
+    cli.add_option("--dump", o.dumpFile, "Write a JSON dump of the scene to FILE at exit")->type_name("FILE");
+    cli.add_option("--input", o.inputFile, "Apply input from FILE, a JSON Lines script")->type_name("FILE");
+    cli.add_option("--record", o.recordFile, "Record the session's input to FILE (same format as --input)")->type_name("FILE");
+    cli.add_option("--resources", o.resourceDirs, "Add DIR as a resources folder searched before the built-in assets")
+        ->type_name("DIR")
         ->take_all()
         ->allow_extra_args(false);
-    cli.add_option("--data-dir", o.dataDir, "Keep stored settings, logs and files in DIR");
-    cli.add_option("--seed", raw.seed, "Seed of the random source, 0 to 2^63-1 (runs with one seed and one input repeat)");
-    cli.add_option("--screenshot", o.screenshotFile, "Write a frame as PNG to FILE and exit");
-    cli.add_option("--at-frame", raw.atFrame, "The frame --screenshot writes (default 60)");
+    cli.add_option("--data-dir", o.dataDir, "Keep stored settings, progress and the log in DIR")->type_name("DIR");
+    cli.add_option("--seed", raw.seed, "Seed N of the random source, 0 to 2^63-1 (runs with one seed and one input repeat)")
+        ->type_name("N");
+    cli.add_option("--screenshot", o.screenshotFile, "Write a frame as PNG to FILE and exit")->type_name("FILE");
+    cli.add_option("--at-frame", raw.atFrame, "The frame N --screenshot writes (default 60)")->type_name("N");
     cli.add_option("--video", o.video, "Headless answer to rewarded videos: success or fail")
-        ->check(CLI::IsMember({"success", "fail"}));
+        ->type_name("success|fail")
+        ->check(CLI::IsMember({"success", "fail"}).description(""));
     cli.add_option("--lang", o.game.language, "Language of the panels for this run: en or zh (default: the stored choice, else the system's)")
-        ->check(CLI::IsMember({"en", "zh"}));
-    cli.add_option("--window-size", raw.windowSize, "The window's size WxH in screen pixels, e.g. 1280x720 (default 540x960, scaled to the display)");
+        ->type_name("en|zh")
+        ->check(CLI::IsMember({"en", "zh"}).description(""));
+    cli.add_option("--window-size", raw.windowSize, "The window's size WxH in screen pixels, e.g. 1280x720 (default 540x960, scaled to the display)")
+        ->type_name("WxH");
     cli.add_option("--ads", raw.ads, "What the desktop host shows for adverts: none (default) or placeholder (stand-ins, for layout checks)")
-        ->check(CLI::IsMember({"none", "placeholder"}));
+        ->type_name("none|placeholder")
+        ->check(CLI::IsMember({"none", "placeholder"}).description(""));
     raw.autoplay = cli.add_option("--autoplay", raw.autoplayLevels,
-                                           "The built-in bot plays N levels (no N: until the frame limit or the window closes)")
-                                ->expected(0, 1)
-                                ->check(CLI::PositiveNumber);
+                                  "The built-in bot plays N levels (no N: until the frame limit or the window closes)")
+                       ->type_name("[N]")
+                       ->expected(0, 1)
+                       ->check(CLI::PositiveNumber.description(""));
     cli.add_flag("--check-levels", o.checkLevels, "Play every level headless with the bot and careless lines, check them, print a table");
-    cli.add_option("--jobs", o.jobs, "Levels --check-levels runs at once (default: one per core)")->check(CLI::PositiveNumber);
+    cli.add_option("--jobs", o.jobs, "N levels --check-levels runs at once (default: one per core)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber.description(""));
     cli.add_option("--run-limit", o.runLimitSeconds,
-                   "Wall-clock seconds one run of --check-levels may take before it is stopped (default 300)")
-        ->check(CLI::Range(0.1, 86400.0));
+                   "Wall-clock SECONDS one run of --check-levels may take before it is stopped (default 300)")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(0.1, 86400.0).description(""));
     cli.add_flag("--print-rules", o.printRules, "Write the rules the game shares with its tools (layers, gates, steering, finish) as JSON");
     cli.add_flag("--gate-counts", o.gateCounts,
                  "Read JSON lines {\"addType\", \"amount\", \"crowd\", \"slots\"} and write the crowd's count through each gate");
     cli.add_option("--check-run", raw.checkRun, "LEVEL:LINE, one run of --check-levels")->group("");
-
+    cli.footer("Report problems to " BLUETIDE_BUG_REPORTS ".");
 }
 
 // Parses; the exit code when the run ends here (--help, --version, a parse error).
@@ -190,8 +205,7 @@ std::string checkRunnable(const Options& o) {
     }
     // The checker's own runs are headless; it opens no window itself.
     if (!o.headless && !o.checkLevels && !o.printRules && !o.gateCounts && !hasDisplay())
-        return "no display (DISPLAY and WAYLAND_DISPLAY are unset), so no window can open; run headless instead, "
-               "e.g. bluetide --headless --frames 600 --report report.json";
+        return bt::noDisplayMessage("DISPLAY and WAYLAND_DISPLAY are unset");
     return {};
 }
 

@@ -12,6 +12,7 @@
 #include "app/InputRecording.h"
 #include "app/RunReport.h"
 #include "app/SharedRules.h"
+#include "app/WindowIcon.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -188,6 +189,7 @@ void GameSession::setWindowOptions() {
     windowOptions_.maxFrames = options_.frames.value_or(0);
     windowOptions_.screenshot = options_.screenshotFile;
     windowOptions_.screenshotFrame = options_.screenshotFrame;
+    windowOptions_.iconPng = windowIconPng();
     if (options_.windowWidth > 0) {
         windowOptions_.width = options_.windowWidth;
         windowOptions_.height = options_.windowHeight;
@@ -255,6 +257,13 @@ int runGame(const Options& options) {
         return 0;
     }
 #endif
+    // A window nobody can see is worse than none: say so before anything starts.
+    if (!options.headless && options.screenshotFile.empty()) {
+        if (const auto why = bt::whyNoWindow()) {
+            std::cerr << "bluetide: " << *why << "\n";
+            return 2;
+        }
+    }
     GameSession session(options);
     if (auto code = session.open()) return *code;
     const int exitCode = options.headless ? session.runHeadless() : bt::runWindowed(session.engine(), session.windowOptions());

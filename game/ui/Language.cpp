@@ -22,8 +22,12 @@ void Language::Init(const std::string& commandLine) {
         else {
             // A damaged value is left as it is: a later choice in the panel replaces it.
             if (!stored.empty()) bt::log::warning("stored language \"" + stored + "\" is not one the game has; using the system's");
-            const std::string system = bt::systemLanguage();
-            chosen = known(system) ? system : bt::StringTable::kFallbackLanguage;
+            chosen = bt::StringTable::kFallbackLanguage;
+            for (const std::string& system : bt::systemLanguages())
+                if (known(system)) {
+                    chosen = system;
+                    break;
+                }
         }
     }
     if (!table.setLanguage(chosen) && chosen != bt::StringTable::kFallbackLanguage)
