@@ -12,6 +12,7 @@
 #include "game/ui/Panel.h"
 #include "game/ui/MenuFocus.h"
 #include "game/ui/PauseKey.h"
+#include "game/ui/SkinPreview.h"
 #include "game/ui/PausePanel.h"
 #include "game/ui/SavingNotice.h"
 #include "game/ui/Setting.h"
@@ -36,6 +37,11 @@ void registerPanelTypes() {
     r.add<PauseKey, bt::Behaviour>("PauseKey");
     r.add<MenuFocus, bt::Behaviour>("MenuFocus");
     r.add<FocusFirst, bt::Behaviour>("FocusFirst");
+    r.add<SkinPreview, bt::Behaviour>("SkinPreview")
+        .field("avatar", &SkinPreview::avatar)
+        .field("turnSpeed", &SkinPreview::turnSpeed)
+        .field("cameraDistance", &SkinPreview::cameraDistance)
+        .field("fieldOfView", &SkinPreview::fieldOfView);
 
     SkinItem::reflect(r);
     SkinPanel::reflect(r);

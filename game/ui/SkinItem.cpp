@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "engine/scene/SceneObject.h"
 #include "game/economy/PriceText.h"
+#include "game/ui/SkinPreview.h"
 
 void SkinItem::Show() {
     if (lv) lv->setKey(skin.name);
@@ -11,12 +12,26 @@ void SkinItem::Show() {
         price->text = goods.GetPrice();
         price->object().setActive(splitPrice(goods.price).front() != "video");
     }
-    if (icon) icon->color = skin.color;
+    showFigure(icon.get(), hat.get(), skin, goods.key);
+    if (goods.isBuyed) BuyHandler();
+}
+
+void showFigure(bt::Image* icon, bt::Image* hat, const Skin& skin, const std::string& key) {
+    // With a preview the real fighter wears the skin and the icon is its backdrop, tinted by the
+    // skin's colour; without one the icon is the flat figure of that colour, with its hat.
+    SkinPreview* preview = icon ? icon->object().getComponent<SkinPreview>() : nullptr;
+    if (preview) {
+        preview->Show(key);
+        bt::Color backdrop = skin.color;
+        backdrop.a = 0.22f;
+        icon->color = backdrop;
+    } else if (icon) {
+        icon->color = skin.color;
+    }
     if (hat) {
-        hat->object().setActive(skin.hat.a > 0);
+        hat->object().setActive(!preview && skin.hat.a > 0);
         hat->color = skin.hat;
     }
-    if (goods.isBuyed) BuyHandler();
 }
 
 void SkinItem::BuyHandler() {

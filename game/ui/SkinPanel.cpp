@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 
+#include "game/crowds/GroupView.h"
 #include "game/devices/AudioManager.h"
 #include "game/economy/Currency.h"
 #include "game/economy/DecimalText.h"
@@ -19,6 +20,8 @@
 #include "game/economy/SkinStore.h"
 #include "game/foundation/Loader.h"
 #include "game/foundation/StorageKey.h"
+#include "game/levels/Level.h"
+#include "game/levels/LevelManager.h"
 
 namespace {
 
@@ -155,11 +158,7 @@ void SkinPanel::UpdateSelect(SkinItem* skinItem) {
     if (SelectSkinItem && SelectSkinItem.get() != skinItem) SelectSkinItem->SetSelected(false);
     SelectSkinItem = skinItem;
     skinItem->SetSelected(true);
-    if (showImage) showImage->color = skinItem->skin.color;
-    if (showHat) {
-        showHat->object().setActive(skinItem->skin.hat.a > 0);
-        showHat->color = skinItem->skin.hat;
-    }
+    showFigure(showImage.get(), showHat.get(), skinItem->skin, skinItem->goods.key);
     const bool video = isVideoPrice(skinItem->goods.price);
     if (price) {
         price->object().setActive(!skinItem->goods.isBuyed && !video);
@@ -204,6 +203,22 @@ void SkinPanel::wear(SkinItem* item) {
     for (const auto& other : items)
         if (other) other->SetInUse(other.get() == item);
     UpdateSelect(item);
+    dressWaitingCrowd();
+}
+
+void SkinPanel::dressWaitingCrowd() {
+    // Before the start tap the level has not begun: the crowd on screen changes at once, and
+    // the fighters still to come wear the new choice too. Once it runs, the choice waits for the
+    // next level.
+    const LevelManager* manager = LevelManager::Instance.get();
+    const ::Level* level = manager ? manager->Level.get() : nullptr;
+    if (!level || level->IsStart || !level->Blue) return;
+    SkinStore::BeginLevel();
+    for (const auto& fighter : level->Blue->manObjects)
+        if (bt::SceneObject* f = fighter.get(); f && !f->isBeingDestroyed()) {
+            SkinLook::TakeOff(*f);
+            SkinLook::Wear(*f, SkinStore::Worn());
+        }
 }
 
 void SkinPanel::reflect(bt::Registry& r) {

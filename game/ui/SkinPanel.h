@@ -127,6 +127,7 @@ private:
     std::string checkRow(const Skin& row, const std::vector<Skin>& before) const;
     void unlocked(SkinItem* item);
     void wear(SkinItem* item);
+    void dressWaitingCrowd();
 
     std::vector<bt::Ref<SkinItem>> items;
 };
