@@ -157,23 +157,25 @@
     document.body.appendChild(script);
   }
 
-  function refuse() {
-    page.refused = true;
-    say("Blue Tide is already open in another tab or window of this browser. Close it, then reload this page.");
-  }
-
   // One copy per browser profile, as one copy per data folder on the desktop: the lock is held
   // for as long as the page lives and dropped by the browser when it closes, however it closes.
+  // A page that finds it taken says so and waits: it starts once the other copy is closed.
+  const lockName = "bluetide-data-folder";
+  function runHoldingLock() {
+    page.refused = false;
+    startModule();
+    return new Promise(function () {}); // held until the page goes
+  }
   if (page.botRun) {
     startModule();
   } else if (navigator.locks && navigator.locks.request) {
-    navigator.locks.request("bluetide-data-folder", { ifAvailable: true }, function (lock) {
-      if (!lock) {
-        refuse();
-        return undefined;
-      }
-      startModule();
-      return new Promise(function () {}); // held until the page goes
+    navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
+      if (lock) return runHoldingLock();
+      page.refused = true;
+      say("Blue Tide is already open in another tab or window of this browser. " +
+          "Close it, and the game starts here.");
+      navigator.locks.request(lockName, runHoldingLock);
+      return undefined;
     });
   } else {
     console.warn("blue tide: this browser has no Web Locks, so a second tab is not refused");

@@ -196,10 +196,13 @@ try {
   // A second tab of the game is refused while the first runs.
   const second = await open(url);
   await until(second, "second tab", () => window.blueTide && window.blueTide.refused, 20000);
+  await sleep(1000);
   const secondState = await second.evaluate(() => ({ started: blueTide.started, text: document.getElementById("notice").textContent }));
   check("second tab", !secondState.started && secondState.text.includes("already open"), JSON.stringify(secondState));
-  await second.close();
-  console.log("ok   a second tab says the game is already open and does not start");
+  await page.close();
+  await firstFrame(second, "second tab once the first is closed");
+  page = second;
+  console.log("ok   a second tab says the game is already open, and starts once the first is closed");
 
   // Close the page in the middle of a write, open it again: nothing is lost.
   await page.bringToFront();
