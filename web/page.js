@@ -132,18 +132,21 @@
   // Sound and game time stop while the page is hidden (another tab, the phone's home screen);
   // the browser stops the page's frames itself, the sound needs telling. Hiding is also the last
   // moment a phone surely gives: the log and anything else unsynced go to IndexedDB.
+  // Sound the browser has not let start yet (it starts with the first touch, click or key, by
+  // SDL's audio) is left to that.
+  let suspendedByHiding = false;
   document.addEventListener("visibilitychange", function () {
     const audio = window.Module && Module.SDL2 && Module.SDL2.audioContext;
     if (document.hidden) {
-      if (audio && audio.state === "running") audio.suspend();
+      if (audio && audio.state === "running") {
+        audio.suspend();
+        suspendedByHiding = true;
+      }
       page.syncDataFolder();
-    } else if (audio && audio.state === "suspended" && page.soundStarted) {
+    } else if (audio && suspendedByHiding) {
+      suspendedByHiding = false;
       audio.resume();
     }
-  });
-  // Browsers start sound only from a touch, click or key; SDL's audio resumes itself on one.
-  ["touchend", "mouseup", "keydown"].forEach(function (type) {
-    window.addEventListener(type, function () { page.soundStarted = true; }, { once: true, capture: true });
   });
 
   function startModule() {
