@@ -1,5 +1,5 @@
 # Blue Tide: `make run` builds and starts the game, `make test` builds and runs every test.
-.PHONY: run test build deps bench bench-count crash-test fuzz install monkey soak clean web web-serve web-test
+.PHONY: run test build deps bench bench-count crash-test fuzz install monkey soak deb tidy clean web web-serve web-test
 
 # CI turns warnings into errors.
 WERROR := $(if $(CI),ON,OFF)
@@ -29,6 +29,9 @@ test: build
 	cmake --preset asan -DBLUETIDE_WERROR=$(WERROR)
 	cmake --build --preset asan
 	$(WITH_DISPLAY) ctest --preset asan
+	@# Debian's other compiler must build the game and its tests too.
+	cmake --preset clang -DBLUETIDE_WERROR=$(WERROR)
+	cmake --build --preset clang
 
 bench: build
 	build/default/bench/bluetide_bench
@@ -73,6 +76,22 @@ monkey: build
 	$(WITH_DISPLAY) build/default/tests/bluetide_monkey --game build/default/bluetide --frames 3600 --seed random \
 	  --window --no-play --resources tests/fixtures/app/outcome-at-once
 
+# The Debian package, build/bluetide_VERSION_ARCH.deb: the game built with Debian's hardening
+# flags (dpkg-buildflags) and packed by packaging/make-deb; lintian checks it.
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+deb: deps
+	CFLAGS="$$(dpkg-buildflags --get CFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  cmake --preset deb -DBLUETIDE_WERROR=$(WERROR)
+	cmake --build --preset deb
+	packaging/make-deb build/deb build
+	lintian build/bluetide_*_$$(dpkg --print-architecture).deb
+
+# clang-tidy over the engine, the game and the executable with the checks of .clang-tidy.
+tidy: deps
+	cmake --preset clang
+	run-clang-tidy -quiet -p build/clang '$(CURDIR)/(engine|game|app)/'
 # The browser build: build/web/ is the whole web app (page, module, packed assets, service
 # worker), ready for any static web host. Its libraries are built once by scripts/web-deps into
 # a cache outside the tree (${XDG_CACHE_HOME:-~/.cache}/bluetide/web); the rest is incremental.

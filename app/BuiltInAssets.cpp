@@ -11,7 +11,7 @@ fs::path builtInAssets() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const fs::path installed = (exe.parent_path() / BLUETIDE_INSTALLED_ASSETS).lexically_normal();
+        fs::path installed = (exe.parent_path() / BLUETIDE_INSTALLED_ASSETS).lexically_normal();
         if (fs::is_directory(installed / "scene", ec)) return installed;
     }
     return BLUETIDE_ASSETS_DIR;

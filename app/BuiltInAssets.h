@@ -6,7 +6,7 @@
 namespace app {
 
 // $BLUETIDE_ASSETS when set; else the installed folder relative to the executable
-// (../share/bluetide/assets) when it holds a scene; else the build-time assets folder.
+// (../share/games/bluetide/assets) when it holds a scene; else the build-time assets folder.
 std::filesystem::path builtInAssets();
 
 } // namespace app

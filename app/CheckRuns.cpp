@@ -49,6 +49,7 @@ bool start(CheckRun& run, const std::string& exe, const Options& options, const 
                                   "--video",
                                   options.video};
     for (const auto& r : options.resourceDirs) args.insert(args.end(), {"--resources", r});
+    for (std::string& a : gameOptionArguments(options.game)) args.push_back(std::move(a));
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

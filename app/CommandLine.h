@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/foundation/GameOptions.h"
+
 namespace app {
 
 // The most frames one run may ask for: a little over 46 hours of play at 60 frames a second.
@@ -30,7 +32,7 @@ struct Options {
     std::string screenshotFile;
     std::int64_t screenshotFrame = 60;
     std::string video = "success"; // the scripted host's answer to rewarded videos
-    std::string language;          // --lang: the panels' language for this run (empty: stored or system's)
+    GameOptions game;              // what the game itself is told (--lang)
     int windowWidth = 0;           // --window-size WxH (0: the default portrait window, scaled to the display's DPI)
     int windowHeight = 0;
     bool adPlaceholders = false;   // --ads placeholder: the desktop host draws its advert stand-ins
@@ -53,5 +55,8 @@ struct Options {
 // prints a one-line error naming it and sets `exitCode` to 2. Returns options only when the
 // game runs.
 std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode);
+// The options that give a run `game`: what the level checker passes to its child runs, so they
+// play as the checker was asked to.
+std::vector<std::string> gameOptionArguments(const GameOptions& game);
 
 } // namespace app

@@ -12,6 +12,7 @@
 #include "app/InputRecording.h"
 #include "app/RunReport.h"
 #include "app/SharedRules.h"
+#include "app/WindowIcon.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -28,7 +29,7 @@
 #include "engine/storage/Settings.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
-#include "game/ui/Language.h"
+#include "game/foundation/GameOptions.h"
 
 namespace app {
 
@@ -89,6 +90,13 @@ public:
     int finish(int exitCode);
 
 private:
+    // The steps of open(), each the exit code when the run cannot start.
+    std::optional<int> openDataFolder();
+    void makeEngine();
+    std::optional<int> setUpGame();
+    std::optional<int> loadMainScene();
+    void setWindowOptions();
+
     const Options options_;
     std::vector<bt::InputEvent> script_;
     // Made before the engine, so it outlives the engine's input queue that writes into it.
@@ -101,56 +109,72 @@ private:
 };
 
 std::optional<int> GameSession::open() {
-    const Options& options = options_;
-    if (!options.inputFile.empty()) {
-        auto events = loadInputScript(options.inputFile);
+    if (!options_.inputFile.empty()) {
+        auto events = loadInputScript(options_.inputFile);
         if (!events) return 2;
         script_ = std::move(*events);
     }
+    if (auto code = openDataFolder()) return code;
+    makeEngine();
+    if (auto code = setUpGame()) return code;
+    if (auto code = loadMainScene()) return code;
+    startFrame_ = engine_->clock().frameCount();
+    setWindowOptions();
+    return std::nullopt;
+}
 
+// The data folder, locked for this run, with its log and the input recording.
+std::optional<int> GameSession::openDataFolder() {
     bt::startPlatform();
-    bt::setPersistentDataFolder(options.dataDir);
-    const fs::path dataDir = bt::persistentDataFolder();
+    bt::setPersistentDataFolder(options_.dataDir);
     // Two copies on one data folder would mix their stored settings.
-    folderLock_.emplace(dataDir);
+    folderLock_.emplace(bt::persistentDataFolder());
     if (!folderLock_->held()) {
         std::cerr << "bluetide: " << folderLock_->error() << "\n";
         return 2;
     }
-    if (!options.recordFile.empty() && !recording_.open(options.recordFile)) {
-        std::cerr << "bluetide: --record: cannot write " << options.recordFile << "\n";
+    if (!options_.recordFile.empty() && !recording_.open(options_.recordFile)) {
+        std::cerr << "bluetide: --record: cannot write " << options_.recordFile << "\n";
         return 2;
     }
     settingsCloser_.emplace();
     bt::openLogFile();
     // The log goes to the console and the file; the report counts it and keeps the first errors.
     bt::log::setCapturing(false);
+    return std::nullopt;
+}
 
+void GameSession::makeEngine() {
     bt::EngineOptions eo;
-    eo.headless = options.headless;
-    eo.seed = options.seed ? *options.seed : bt::Random::freshSeed();
-    for (const auto& dir : options.resourceDirs) eo.resourceRoots.emplace_back(dir);
+    eo.headless = options_.headless;
+    eo.seed = options_.seed ? *options_.seed : bt::Random::freshSeed();
+    for (const auto& dir : options_.resourceDirs) eo.resourceRoots.emplace_back(dir);
     eo.resourceRoots.push_back(builtInAssets());
-    eo.dataDir = dataDir;
-    bt::Engine& engine = engine_.emplace(eo);
+    eo.dataDir = bt::persistentDataFolder();
+    engine_.emplace(eo);
     bt::setDataFolder(eo.resourceRoots.back());
+}
 
+// The game's types and options, the host, the input and the bot.
+std::optional<int> GameSession::setUpGame() {
+    bt::Engine& engine = *engine_;
     bt::registerEngineTypes();
     registerGameTypes();
-
     // Headless runs answer the host's adverts from the command line; a window gets the
     // stand-alone host with its overlays (in a browser, with the phone's vibration).
-    if (options.headless) bt::installHost(std::make_unique<bt::ScriptedHost>(*bt::parseVideoOutcome(options.video)));
-    else bt::installHost(bt::makeWindowHost(options.adPlaceholders));
-
-    Language::CommandLine = options.language;
+    if (options_.headless) bt::installHost(std::make_unique<bt::ScriptedHost>(*bt::parseVideoOutcome(options_.video)));
+    else bt::installHost(bt::makeWindowHost(options_.adPlaceholders));
+    useGameOptions(engine, options_.game);
     engine.input().schedule(std::move(script_));
-    if (!options.recordFile.empty()) recording_.attach(engine.input());
-    if (!setUpBot(engine, options)) return 2;
+    if (!options_.recordFile.empty()) recording_.attach(engine.input());
+    if (!setUpBot(engine, options_)) return 2;
     engine.service<FaultOverlay>().setMainScene(kMainScene);
     // Input reaches the game through the UI, which also names a scripted click's bad target.
     engine.service<bt::UiSystem>();
+    return std::nullopt;
+}
 
+std::optional<int> GameSession::loadMainScene() {
     try {
         if (!bt::instantiate(kMainScene)) return 1;
     } catch (const std::exception& e) {
@@ -158,17 +182,19 @@ std::optional<int> GameSession::open() {
         std::cerr << "bluetide: cannot load the main scene: " << e.what() << "\n";
         return 1;
     }
+    return std::nullopt;
+}
 
-    startFrame_ = engine.clock().frameCount();
-    windowOptions_.maxFrames = options.frames.value_or(0);
-    windowOptions_.screenshot = options.screenshotFile;
-    windowOptions_.screenshotFrame = options.screenshotFrame;
-    if (options.windowWidth > 0) {
-        windowOptions_.width = options.windowWidth;
-        windowOptions_.height = options.windowHeight;
+void GameSession::setWindowOptions() {
+    windowOptions_.maxFrames = options_.frames.value_or(0);
+    windowOptions_.screenshot = options_.screenshotFile;
+    windowOptions_.screenshotFrame = options_.screenshotFrame;
+    windowOptions_.iconPng = windowIconPng();
+    if (options_.windowWidth > 0) {
+        windowOptions_.width = options_.windowWidth;
+        windowOptions_.height = options_.windowHeight;
         windowOptions_.scaleToDisplay = false;
     }
-    return std::nullopt;
 }
 
 int GameSession::runHeadless() {
@@ -231,6 +257,13 @@ int runGame(const Options& options) {
         return 0;
     }
 #endif
+    // A window nobody can see is worse than none: say so before anything starts.
+    if (!options.headless && options.screenshotFile.empty()) {
+        if (const auto why = bt::whyNoWindow()) {
+            std::cerr << "bluetide: " << *why << "\n";
+            return 2;
+        }
+    }
     GameSession session(options);
     if (auto code = session.open()) return *code;
     const int exitCode = options.headless ? session.runHeadless() : bt::runWindowed(session.engine(), session.windowOptions());

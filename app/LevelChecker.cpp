@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "app/BuiltInAssets.h"
@@ -105,63 +106,56 @@ bt::Data reportOf(const std::vector<LevelVerdict>& verdicts, double took, std::s
     return d;
 }
 
-} // namespace
+// The levels under check, this executable and the scratch folder of the runs; a message on
+// stderr and none when one of them cannot be had.
+struct CheckSetup {
+    int maxLevel = 0;
+    std::string exe;
+    fs::path dir;
+};
 
-int runLevelChecker(const Options& options) {
-    const auto began = std::chrono::steady_clock::now();
+std::optional<CheckSetup> prepare(const Options& options) {
     std::vector<fs::path> roots;
     for (const auto& dir : options.resourceDirs) roots.emplace_back(dir);
     roots.push_back(builtInAssets());
+    CheckSetup setup;
     std::string error;
-    const int maxLevel = maxLevelOf(roots, error);
-    if (maxLevel < 1) {
+    setup.maxLevel = maxLevelOf(roots, error);
+    if (setup.maxLevel < 1) {
         std::cerr << "bluetide: --check-levels: " << error << "\n";
-        return 1;
+        return std::nullopt;
     }
     std::error_code ec;
-    const std::string exe = fs::read_symlink("/proc/self/exe", ec).string();
+    setup.exe = fs::read_symlink("/proc/self/exe", ec).string();
     if (ec) {
         std::cerr << "bluetide: --check-levels: cannot find this executable: " << ec.message() << "\n";
-        return 1;
+        return std::nullopt;
     }
-    const CheckerSignals signals;
     std::string pattern = (fs::temp_directory_path() / "bluetide-check-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::cerr << "bluetide: --check-levels: cannot make a temporary folder\n";
-        return 1;
+        return std::nullopt;
     }
-    const fs::path dir = pattern;
+    setup.dir = pattern;
+    return setup;
+}
 
-    std::vector<CheckRun> runs = planCheckRuns(maxLevel);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t jobs = std::min(options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores, runs.size());
-    runCheckRuns(runs, exe, options, dir, jobs, std::chrono::duration<double>(options.runLimitSeconds));
-    if (const int signal = CheckerSignals::caught()) {
-        fs::remove_all(dir, ec);
-        std::cerr << "bluetide: --check-levels: stopped by signal " << signal << " (" << strsignal(signal)
-                  << "); its runs were ended and their folder removed\n";
-        return 128 + signal;
-    }
-
+std::vector<LevelVerdict> judgeAll(const std::vector<CheckRun>& runs, const CheckSetup& setup, const Options& options) {
     std::vector<LevelVerdict> verdicts;
-    for (int level = 1; level <= maxLevel; ++level) {
+    for (int level = 1; level <= setup.maxLevel; ++level) {
         std::vector<const CheckRun*> mine;
         for (const CheckRun& run : runs)
             if (run.level == level) mine.push_back(&run);
-        verdicts.push_back(judgeLevel(level, mine, maxLevel, options.runLimitSeconds));
+        verdicts.push_back(judgeLevel(level, mine, setup.maxLevel, options.runLimitSeconds));
     }
-    printTable(verdicts);
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf("%zu runs of %d levels in %.1f s (%zu at once)\n", runs.size(), maxLevel, took, jobs);
-    std::fflush(stdout);
-    int exitCode = 0;
-    std::string writeError;
-    if (!options.reportFile.empty() && !writeJsonFile(options.reportFile, reportOf(verdicts, took, jobs), writeError)) {
-        std::cerr << "bluetide: --report: " << writeError << "\n";
-        exitCode = 1;
-    }
+    return verdicts;
+}
+
+// The failures, or "every level passed"; the scratch folder is kept only for a look at failures.
+int conclude(const std::vector<LevelVerdict>& verdicts, const fs::path& dir, int exitCode) {
     std::vector<std::string> failures;
     for (const LevelVerdict& v : verdicts) failures.insert(failures.end(), v.failures.begin(), v.failures.end());
+    std::error_code ec;
     if (failures.empty()) {
         fs::remove_all(dir, ec);
         std::cout << "every level passed\n";
@@ -170,6 +164,40 @@ int runLevelChecker(const Options& options) {
     for (const std::string& f : failures) std::cerr << "FAILED " << f << "\n";
     std::cerr << "the runs' reports and logs are in " << dir.string() << "\n";
     return 1;
+}
+
+} // namespace
+
+int runLevelChecker(const Options& options) {
+    const auto began = std::chrono::steady_clock::now();
+    const CheckerSignals signals;
+    const std::optional<CheckSetup> setup = prepare(options);
+    if (!setup) return 1;
+
+    std::vector<CheckRun> runs = planCheckRuns(setup->maxLevel);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t jobs = std::min(options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores, runs.size());
+    runCheckRuns(runs, setup->exe, options, setup->dir, jobs, std::chrono::duration<double>(options.runLimitSeconds));
+    if (const int signal = CheckerSignals::caught()) {
+        std::error_code ec;
+        fs::remove_all(setup->dir, ec);
+        std::cerr << "bluetide: --check-levels: stopped by signal " << signal << " (" << strsignal(signal)
+                  << "); its runs were ended and their folder removed\n";
+        return 128 + signal;
+    }
+
+    const std::vector<LevelVerdict> verdicts = judgeAll(runs, *setup, options);
+    printTable(verdicts);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::printf("%zu runs of %d levels in %.1f s (%zu at once)\n", runs.size(), setup->maxLevel, took, jobs);
+    std::fflush(stdout);
+    int exitCode = 0;
+    std::string writeError;
+    if (!options.reportFile.empty() && !writeJsonFile(options.reportFile, reportOf(verdicts, took, jobs), writeError)) {
+        std::cerr << "bluetide: --report: " << writeError << "\n";
+        exitCode = 1;
+    }
+    return conclude(verdicts, setup->dir, exitCode);
 }
 
 } // namespace app

@@ -35,6 +35,24 @@ TrackRect rectOf(const bt::Collider& c) {
 
 float overlap(float a0, float a1, float b0, float b1) { return std::max(0.0f, std::min(a1, b1) - std::max(a0, b0)); }
 
+// The gates that spend each other, as groups of indices into `armed` by the group's first gate.
+std::map<int, std::vector<std::size_t>> groupTwins(const std::vector<const AddMan*>& armed) {
+    std::vector<int> group(armed.size());
+    for (std::size_t i = 0; i < armed.size(); ++i) group[i] = static_cast<int>(i);
+    auto root_of = [&](int i) {
+        while (group[i] != i) i = group[i];
+        return i;
+    };
+    for (std::size_t i = 0; i < armed.size(); ++i) {
+        const AddMan* twin = armed[i]->otherAddMan.get();
+        for (std::size_t j = 0; j < armed.size(); ++j)
+            if (armed[j] == twin) group[root_of(static_cast<int>(std::max(i, j)))] = root_of(static_cast<int>(std::min(i, j)));
+    }
+    std::map<int, std::vector<std::size_t>> members; // group root -> gates
+    for (std::size_t i = 0; i < armed.size(); ++i) members[root_of(static_cast<int>(i))].push_back(i);
+    return members;
+}
+
 // Moves `r` by (dx, dz) but keeps it inside `range` (a moving obstacle stays on its course).
 TrackRect shiftWithin(const TrackRect& r, float dx, float dz, const TrackRect& range) {
     TrackRect out{r.x0 + dx, r.x1 + dx, r.z0 + dz, r.z1 + dz};
@@ -170,19 +188,7 @@ void SteeringPlanner::readGates() {
             colliders.push_back(colliderRef.get());
         }
     }
-    std::vector<int> group(armed.size());
-    for (std::size_t i = 0; i < armed.size(); ++i) group[i] = static_cast<int>(i);
-    auto root_of = [&](int i) {
-        while (group[i] != i) i = group[i];
-        return i;
-    };
-    for (std::size_t i = 0; i < armed.size(); ++i) {
-        const AddMan* twin = armed[i]->otherAddMan.get();
-        for (std::size_t j = 0; j < armed.size(); ++j)
-            if (armed[j] == twin) group[root_of(static_cast<int>(std::max(i, j)))] = root_of(static_cast<int>(std::min(i, j)));
-    }
-    std::map<int, std::vector<std::size_t>> members; // group root -> gates
-    for (std::size_t i = 0; i < armed.size(); ++i) members[root_of(static_cast<int>(i))].push_back(i);
+    std::map<int, std::vector<std::size_t>> members = groupTwins(armed);
     struct GroupOrder {
         float z;
         int root;

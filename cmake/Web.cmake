@@ -15,7 +15,10 @@ target_link_options(bluetide PRIVATE
   # SDL's audio resumes the page's sound on the first touch, click or key with these (a file,
   # since the names start with a $ that no shell quoting survives here).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/link/library-funcs.json
-  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+  # Debian's fonts, at the places below /fonts that engine/render/SystemFonts.h names.
+  "SHELL:--preload-file ${BLUETIDE_FONTS_DIR}/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf@/fonts/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf"
+  "SHELL:--preload-file ${BLUETIDE_FONTS_DIR}/droid/DroidSansFallbackFull.ttf@/fonts/droid/DroidSansFallbackFull.ttf")
 # A changed asset packs the data again.
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 set_property(TARGET bluetide APPEND PROPERTY LINK_DEPENDS ${web_assets})

@@ -165,7 +165,8 @@ void BM_RenderSubmit(benchmark::State& state) {
 BENCHMARK(BM_RenderSubmit)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The same frame with the GPU's work included, on whatever GL the machine has (Mesa's software
-// rasteriser on a virtual display), for reference only.
+// rasteriser on a virtual display), at render quality High (0) and Fast (1): their ratio in one
+// run is what Fast saves a software rasteriser.
 void BM_RenderFrameFinished(benchmark::State& state) {
     CrowdScene scene;
     GlSurface gl;
@@ -173,6 +174,7 @@ void BM_RenderFrameFinished(benchmark::State& state) {
         state.SkipWithError(("no OpenGL context (run under xvfb-run): " + gl.error).c_str());
         return;
     }
+    gl.renderer->setQuality(bt::RenderQuality::of(state.range(0) ? bt::RenderLevel::Fast : bt::RenderLevel::High));
     gl.target->bind();
     warmUp(scene, gl);
     int frame = 0;
@@ -183,7 +185,7 @@ void BM_RenderFrameFinished(benchmark::State& state) {
     }
     state.counters["drawCalls"] = gl.renderer->stats().drawCalls;
 }
-BENCHMARK(BM_RenderFrameFinished)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameFinished)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Culling and batching alone, without any GL.
 void BM_RenderQueueBuild(benchmark::State& state) {

@@ -34,6 +34,17 @@ Camera* Camera::mainCamera() {
     return nullptr;
 }
 
+std::vector<Camera*> Camera::overlayCameras() {
+    std::vector<Camera*> out;
+    if (!Engine::exists()) return out;
+    auto* list = Engine::current().findService<CameraList>();
+    if (!list) return out;
+    for (const auto& c : list->cameras)
+        if (c && c->overlay && !c->main && c->isActiveAndEnabled() && c->overlayRect.z >= 1 && c->overlayRect.w >= 1)
+            out.push_back(c.get());
+    return out;
+}
+
 void Camera::onEnable() {
     auto& list = Engine::current().service<CameraList>().cameras;
     if (std::find(list.begin(), list.end(), Ref<Camera>(this)) == list.end()) list.emplace_back(this);
@@ -48,7 +59,10 @@ void Camera::onDisable() {
 
 int Camera::pixelWidth() const { return Engine::exists() ? Engine::current().screenWidth() : 1; }
 int Camera::pixelHeight() const { return Engine::exists() ? Engine::current().screenHeight() : 1; }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+float Camera::aspect() const {
+    if (overlay && overlayRect.z > 0 && overlayRect.w > 0) return overlayRect.z / overlayRect.w;
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
 
 Mat4 Camera::viewMatrix() const {
     const Transform& t = transform();

@@ -8,6 +8,8 @@
 // Screen points are pixels of the engine's screen (Engine::screenWidth/Height), origin
 // bottom-left, y up. The z of a screen point is the depth in world units along the camera's
 // forward axis: positive in front of the camera, zero or negative at or behind it.
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/core/Data.h"
 #include "engine/scene/Behaviour.h"
@@ -35,8 +37,18 @@ public:
     Color gradientTop{0.45f, 0.7f, 0.95f, 1.0f};
     Color gradientBottom{0.85f, 0.93f, 1.0f, 1.0f};
 
+    // A camera that is not the main one may draw over the UI, into a rectangle of the screen (a
+    // 3D preview on a panel): `overlayRect` is (x, y, width, height) in screen pixels, origin
+    // bottom-left; the renderer clears only depth there and draws the meshes it sees. Zero size:
+    // not drawn. Its aspect is the rectangle's.
+    bool overlay = false;
+    Vec4 overlayRect{0, 0, 0, 0};
+
     // The main camera of the running engine, or null.
     static Camera* mainCamera();
+    // The enabled overlay cameras on active objects with a rectangle to draw into, in the order
+    // they were enabled.
+    static std::vector<Camera*> overlayCameras();
 
     // The screen it draws to, in pixels, and its width / height.
     int pixelWidth() const;

@@ -12,6 +12,7 @@ void registerCameraTypes() {
         .field("near", &Camera::nearPlane)
         .field("far", &Camera::farPlane)
         .field("main", &Camera::main)
+        .field("overlay", &Camera::overlay)
         .field("clearColor", &Camera::clearColor)
         .field("useGradient", &Camera::useGradient)
         .field("gradientTop", &Camera::gradientTop)

@@ -3,7 +3,7 @@
 #include <array>
 #include <deque>
 #include <memory>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -11,6 +11,10 @@ namespace bt::log {
 namespace {
 
 constexpr std::size_t kCaptureLimit = 2000;
+// A log file that reaches 1 MB becomes NAME.1.log (the older ones move up to NAME.3.log, the
+// oldest is dropped), so a player's log never takes more than 4 MB.
+constexpr std::size_t kFileLimit = 1024 * 1024;
+constexpr std::size_t kOldFiles = 3;
 
 struct State {
     std::shared_ptr<spdlog::sinks::stderr_color_sink_mt> console;
@@ -62,7 +66,7 @@ void error(std::string_view message) { write(Level::Error, message); }
 void openFile(const std::string& file) {
     State& s = state();
     try {
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file, false);
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file, kFileLimit, kOldFiles);
         sink->set_level(spdlog::level::info);
         auto logger = std::make_shared<spdlog::logger>("bluetide", spdlog::sinks_init_list{s.console, sink});
         logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");

@@ -1,6 +1,6 @@
 #pragma once
-// The engine's log: information, warning and error, to the console, to a log file in the data
-// folder once one is opened, and to an in-memory capture that tests and the run report read.
+// The engine's log: information, warning and error, to the console, to a log file once one is
+// opened, and to an in-memory capture that tests and the run report read.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,7 +15,8 @@ void warning(std::string_view message);
 void error(std::string_view message);
 void write(Level level, std::string_view message);
 
-// Also write to FILE (appended). Safe to call again with another file.
+// Also write to FILE (appended; at 1 MB it is rotated to FILE.1 ... FILE.3, as
+// "bluetide.1.log", keeping at most four files). Safe to call again with another file.
 void openFile(const std::string& file);
 // Console output on or off (tests turn it down to errors only).
 void setConsoleLevel(Level minimum);

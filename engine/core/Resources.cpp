@@ -34,6 +34,11 @@ void Resources::addOverlay(const fs::path& root) {
     cache_.clear();
 }
 
+void Resources::bindFile(const std::string& path, fs::path file) {
+    boundFiles_[path] = std::move(file);
+    cache_.clear();
+}
+
 bool Resources::isSafePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.back() == '/') return false;
     if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) return false;
@@ -68,6 +73,13 @@ std::optional<fs::path> Resources::find(std::string_view path, const std::vector
             }
             return file;
         }
+    }
+    if (auto bound = boundFiles_.find(path); bound != boundFiles_.end()) {
+        const fs::path& file = bound->second;
+        std::error_code ec;
+        if (std::find(extensions.begin(), extensions.end(), file.extension().string()) != extensions.end() &&
+            fs::is_regular_file(file, ec))
+            return file;
     }
     return std::nullopt;
 }

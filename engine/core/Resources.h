@@ -3,7 +3,8 @@
 //
 // A resource path is relative, uses '/', and has no extension: "levels/Level1", "audio/BGM".
 // Roots are searched in order: overlays given with --resources first, the built-in assets/
-// last, so content can be added or replaced without rebuilding. A path that would leave its
+// last, so content can be added or replaced without rebuilding; then the files bound to a path
+// from outside the roots. A path that would leave its
 // root (absolute, "..", a backslash, an empty segment) is refused.
 #include <filesystem>
 #include <functional>
@@ -28,6 +29,10 @@ public:
     void setRoots(std::vector<std::filesystem::path> roots);
     void addOverlay(const std::filesystem::path& root); // searched before the existing roots
     const std::vector<std::filesystem::path>& roots() const { return roots_; }
+
+    // Serves `path` from `file`, a file outside the roots (the system's fonts), when no root has
+    // it: a root can still replace it. Binding a path again replaces the file.
+    void bindFile(const std::string& path, std::filesystem::path file);
 
     // True when `path` is a well-formed resource path that cannot leave a root.
     static bool isSafePath(std::string_view path);
@@ -61,6 +66,7 @@ private:
         Loader load;
     };
     std::vector<std::filesystem::path> roots_;
+    std::map<std::string, std::filesystem::path, std::less<>> boundFiles_;
     std::map<std::type_index, TypedLoader> loaders_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
 };

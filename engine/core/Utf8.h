@@ -1,5 +1,6 @@
 #pragma once
-// UTF-8 text as code points or as 16-bit units. Malformed bytes become U+FFFD, one per byte.
+// UTF-8 text as code points or as 16-bit units, decoded strictly: overlong forms, surrogates,
+// values above U+10FFFF and cut-short or stray bytes become U+FFFD, one per byte.
 #include <string>
 #include <string_view>
 #include <vector>

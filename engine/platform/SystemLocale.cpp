@@ -1,5 +1,6 @@
 #include "engine/platform/SystemLocale.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace bt {
@@ -17,12 +18,29 @@ std::string localeLanguage(std::string_view locale) {
     return out;
 }
 
-std::string systemLanguage(const std::function<const char*(const char*)>& getenv) {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+std::vector<std::string> systemLanguages(const std::function<const char*(const char*)>& getenv) {
+    auto get = [&](const char* name) -> std::string_view {
         const char* value = getenv ? getenv(name) : std::getenv(name);
-        if (value && *value) return localeLanguage(value);
+        return value ? value : "";
+    };
+    std::string_view locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (!(locale = get(name)).empty()) break;
+    const std::string localeOwn = localeLanguage(locale);
+    if (localeOwn.empty()) return {};
+
+    std::vector<std::string> out;
+    auto add = [&](std::string language) {
+        if (!language.empty() && std::find(out.begin(), out.end(), language) == out.end()) out.push_back(std::move(language));
+    };
+    const std::string_view list = get("LANGUAGE");
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        add(localeLanguage(list.substr(start, end - start)));
+        start = end + 1;
     }
-    return {};
+    add(localeOwn);
+    return out;
 }
 
 } // namespace bt

@@ -1,11 +1,13 @@
 #include "engine/platform/Window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <stb_image.h>
 
 #include "engine/audio/AudioService.h"
 #include "engine/core/Log.h"
@@ -63,7 +65,42 @@ void fitToDisplay(int& width, int& height) {
 }
 #endif
 
+// The icon the window manager shows (_NET_WM_ICON on X11); a PNG that does not decode leaves
+// the default icon, with a warning.
+void setIcon(SDL_Window* window, std::span<const std::uint8_t> png) {
+    if (png.empty()) return;
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels, 4);
+    if (!pixels) {
+        log::warning(std::string("the window icon is no PNG image: ") + stbi_failure_reason());
+        return;
+    }
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    } else {
+        log::warning(std::string("cannot set the window icon: ") + SDL_GetError());
+    }
+    stbi_image_free(pixels);
+}
+
 } // namespace
+
+bool showsNothing(std::string_view videoDriver) { return videoDriver == "offscreen" || videoDriver == "dummy"; }
+
+std::string noDisplayMessage(std::string_view reason) {
+    return "no display (" + std::string(reason) +
+           "), so no window can open; run headless instead, e.g. bluetide --headless --frames 600 --report report.json";
+}
+
+std::optional<std::string> whyNoWindow() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return noDisplayMessage(std::string("SDL: ") + SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (showsNothing(name)) return noDisplayMessage("SDL's video driver is \"" + name + "\", which shows nothing");
+    return std::nullopt;
+}
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, std::string& error) {
     if (options.width <= 0 || options.height <= 0) {
@@ -120,6 +157,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+    setIcon(w->window_, options.iconPng);
 #ifdef __EMSCRIPTEN__
     w->vsync_ = true; // the browser's animation frames pace the page
 #else
@@ -167,6 +205,9 @@ void Window::setFullscreen(bool on) {
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
 namespace {
+
+// Made while the program loads, before main: the start the first presented frame is timed from.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
 
 class WindowedRun : public DisplayControl {
 public:
@@ -268,6 +309,11 @@ private:
         renderer_.render(engine_, window_.drawableWidth(), window_.drawableHeight(),
                          ViewArea{column_.x, column_.y, column_.width, column_.height}, kColumnBars);
         window_.swap();
+        if (!presented_) {
+            presented_ = true;
+            const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
+            log::info("window: first frame presented " + std::to_string(std::lround(ms)) + " ms after the program started");
+        }
     }
 
     void setPaused(bool minimised, bool focused) {
@@ -345,6 +391,7 @@ private:
     FrameStepper stepper_;
     FramePacing pacing_;
     QualityGovernor governor_;
+    bool presented_ = false;
     WindowInput input_;
     PlayColumn column_;
     bool quit_ = false;

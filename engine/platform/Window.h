@@ -16,7 +16,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace bt {
 
@@ -32,6 +35,8 @@ struct WindowOptions {
     // system does not scale windows itself; off for a size asked for exactly.
     bool scaleToDisplay = true;
     bool fullscreen = false;
+    // The window's icon as a PNG file's bytes (none: the system's default icon).
+    std::span<const std::uint8_t> iconPng;
     // Stop after the engine has run this many frames (0: run until the game or the player quits).
     std::int64_t maxFrames = 0;
     // When set: write frame `screenshotFrame` (1 or more) as PNG to this file and return.
@@ -77,6 +82,17 @@ private:
 // Runs the engine in a window until the game or the player quits. Returns the process exit
 // code: 0, or 1 when no window or GL context could be made (the reason is in the log).
 int runWindowed(Engine& engine, const WindowOptions& options);
+
+// Why a window a player asked for cannot be shown (noDisplayMessage), or nothing when it can:
+// SDL starts no video driver at all, or falls back on one that shows nothing (with
+// WAYLAND_DISPLAY set and no compositor it picks "offscreen", and the game would run unseen).
+std::optional<std::string> whyNoWindow();
+
+// The video drivers of SDL that show nothing ("offscreen", "dummy"): fine for a screenshot,
+// never for a window a player asked for.
+bool showsNothing(std::string_view videoDriver);
+// Why no window can open, with the advice to run headless; the command line says the same.
+std::string noDisplayMessage(std::string_view reason);
 
 #ifdef __EMSCRIPTEN__
 // The browser's windowed run: opens the page's canvas, hands the frames to the browser and

@@ -1,11 +1,13 @@
 #include "engine/render/RenderTypes.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/Resources.h"
 #include "engine/render/FontFace.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SystemFonts.h"
 
 namespace bt {
 
@@ -31,6 +33,7 @@ void registerRenderTypes() {
         .field("shadowColor", &RenderSettings::shadowColor);
     registerMaterialLoader();
     registerFontLoader();
+    bindSystemFonts(resources());
 }
 
 } // namespace bt

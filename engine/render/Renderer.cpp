@@ -70,6 +70,16 @@ void drawBackground(const Camera* camera, GLuint program, GLint top, GLint botto
     }
 }
 
+RenderView viewOf(const Camera& camera) {
+    const Transform& eye = camera.transform();
+    RenderView view;
+    view.view = camera.viewMatrix();
+    view.projection = camera.projectionMatrix();
+    view.eye = eye.position();
+    view.forward = eye.forward();
+    return view;
+}
+
 FrameUniforms frameUniforms(const RenderView& view, const Transform& eye, const RenderScene& scene, ShadowSettings& shadows) {
     FrameUniforms frame;
     frame.viewProjection = view.projection * view.view;
@@ -126,14 +136,9 @@ void Renderer::render(Engine& engine, int frameWidth, int frameHeight, const Vie
     const bool draws3d = camera && scene;
     FrameUniforms frame;
     if (draws3d) {
-        const Transform& eye = camera->transform();
-        RenderView view;
-        view.view = camera->viewMatrix();
-        view.projection = camera->projectionMatrix();
-        view.eye = eye.position();
-        view.forward = eye.forward();
+        const RenderView view = viewOf(*camera);
         ShadowSettings shadows;
-        frame = frameUniforms(view, eye, *scene, shadows);
+        frame = frameUniforms(view, camera->transform(), *scene, shadows);
         p.queue.build(scene->buckets(), view, shadows, quality_.detailDistance);
         p.mesh.upload(p.queue);
         stats_.meshInstances = p.queue.visibleCount();
@@ -176,8 +181,36 @@ void Renderer::render(Engine& engine, int frameWidth, int frameHeight, const Vie
         stats_.drawCalls += stats_.uiDrawCalls;
     }
 
+    if (scene) stats_.drawCalls += drawOverlays(*scene, area);
+
     glDisable(GL_SCISSOR_TEST);
     if (++p.frames % 120 == 0) p.textures.prune();
+}
+
+int Renderer::drawOverlays(RenderScene& scene, const ViewArea& area) {
+    Passes& p = *passes_;
+    int calls = 0;
+    for (Camera* overlay : Camera::overlayCameras()) {
+        // The camera's rectangle within the area, in whole pixels.
+        const Vec4& r = overlay->overlayRect;
+        const int x0 = std::max(0, static_cast<int>(std::floor(r.x))), y0 = std::max(0, static_cast<int>(std::floor(r.y)));
+        const int x1 = std::min(area.width, static_cast<int>(std::ceil(r.x + r.z)));
+        const int y1 = std::min(area.height, static_cast<int>(std::ceil(r.y + r.w)));
+        if (x1 <= x0 || y1 <= y0) continue;
+        const RenderView view = viewOf(*overlay);
+        ShadowSettings shadows;
+        const FrameUniforms frame = frameUniforms(view, overlay->transform(), scene, shadows);
+        p.queue.build(scene.buckets(), view, shadows);
+        p.mesh.upload(p.queue);
+        glViewport(area.x + x0, area.y + y0, x1 - x0, y1 - y0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area.x + x0, area.y + y0, x1 - x0, y1 - y0);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT); // over the UI: only depth starts afresh
+        calls += p.mesh.draw(p.queue, frame, p.textures);
+    }
+    glViewport(area.x, area.y, area.width, area.height);
+    return calls;
 }
 
 PixelImage Renderer::readPixels(int width, int height) {

@@ -1,7 +1,7 @@
 #pragma once
 // Draws an engine's frame with OpenGL: the main camera's clear colour or gradient, the mesh
 // renderers lit by the scene's light and fogged by its settings, the particles, then the UI on
-// top. Needs a current OpenGL 3.3 core (or ES 3.0) context for its whole life; the window
+// top, and last the meshes seen by overlay cameras in their rectangles (3D previews on panels). Needs a current OpenGL 3.3 core (or ES 3.0) context for its whole life; the window
 // owns the context and the renderer, and renders once per display frame.
 #include <memory>
 
@@ -12,6 +12,7 @@
 namespace bt {
 
 class Engine;
+class RenderScene;
 
 // A rectangle of the framebuffer in pixels, origin bottom-left.
 struct ViewArea {
@@ -53,6 +54,9 @@ public:
     static PixelImage readPixels(int width, int height);
 
 private:
+    // The overlay cameras' views, over the UI (Camera::overlayCameras); the draw calls made.
+    int drawOverlays(RenderScene& scene, const ViewArea& area);
+
     struct Passes;
     std::unique_ptr<Passes> passes_;
     RenderStats stats_;

@@ -1,6 +1,7 @@
 #include "engine/render/TextLayout.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "engine/render/FontAtlas.h"
 #include "engine/render/FontFace.h"
@@ -19,6 +20,18 @@ struct Placed {
 bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 // Chinese, Japanese and Korean text breaks between any two characters.
 bool breaksAnywhere(char32_t c) { return c >= 0x2E80 && c <= 0xFFEF; }
+
+// Punctuation that closes what comes before it never starts a line, and punctuation that opens
+// never ends one: a line that would start with "，" keeps it at its end instead.
+constexpr std::u32string_view kClosing = U"，。、；：？！）］｝〉》」』】〕〗〙〛．’”…‥・%),.:;?!]}";
+constexpr std::u32string_view kOpening = U"（［｛〈《「『【〔〖〘〚‘“([{";
+bool noLineStart(char32_t c) { return kClosing.find(c) != std::u32string_view::npos; }
+bool noLineEnd(char32_t c) { return kOpening.find(c) != std::u32string_view::npos; }
+// A break may come before placed[i] (i > 0) when either side breaks anywhere and the
+// punctuation allows it.
+bool mayBreakBefore(char32_t previous, char32_t c) {
+    return (breaksAnywhere(c) || breaksAnywhere(previous)) && !noLineStart(c) && !noLineEnd(previous);
+}
 
 struct Line {
     std::size_t begin;
@@ -75,11 +88,12 @@ TextBlock layoutText(std::string_view text, const std::vector<const FontFace*>& 
         for (; i < placed.size() && placed[i].cp != '\n'; ++i) {
             const Placed& p = placed[i];
             // Chinese characters may start a line, and may end one.
-            if (i > start && !isSpace(p.cp) && (breaksAnywhere(p.cp) || breaksAnywhere(placed[i - 1].cp))) {
+            if (i > start && !isSpace(p.cp) && mayBreakBefore(placed[i - 1].cp, p.cp)) {
                 lastBreak = i;
                 widthAtBreak = width;
             }
-            if (!isSpace(p.cp) && width + p.advance > maxWidth + 0.5f && i > start) {
+            // Closing punctuation hangs past the edge rather than start the next line.
+            if (!isSpace(p.cp) && !noLineStart(p.cp) && width + p.advance > maxWidth + 0.5f && i > start) {
                 if (lastBreak > start) {
                     lines.push_back({start, lastBreak, widthAtBreak});
                     i = lastBreak;

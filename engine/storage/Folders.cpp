@@ -31,15 +31,19 @@ fs::path homeFolder() {
     return {};
 }
 
-} // namespace
-
-fs::path defaultPersistentDataFolder() {
-    // The XDG rules ignore an empty or relative XDG_DATA_HOME.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "bluetide";
+// $VARIABLE/bluetide, else ~/FALLBACK/bluetide; the XDG rules ignore an empty or relative value.
+fs::path xdgFolder(const char* variable, const fs::path& fallback) {
+    if (const char* xdg = std::getenv(variable); xdg && *xdg == '/') return fs::path(xdg) / "bluetide";
     const fs::path home = homeFolder();
     if (home.empty()) return fs::current_path() / ".bluetide";
-    return home / ".local" / "share" / "bluetide";
+    return home / fallback / "bluetide";
 }
+
+} // namespace
+
+fs::path defaultPersistentDataFolder() { return xdgFolder("XDG_DATA_HOME", fs::path(".local") / "share"); }
+
+fs::path defaultStateFolder() { return xdgFolder("XDG_STATE_HOME", fs::path(".local") / "state"); }
 
 void setPersistentDataFolder(const fs::path& folder) {
     FolderState& s = state();
@@ -69,8 +73,16 @@ fs::path dataFolder() {
     return fs::current_path();
 }
 
-fs::path logFilePath() { return persistentDataFolder() / "bluetide.log"; }
+fs::path logFilePath() {
+    const FolderState& s = state();
+    return (s.explicitPersistent.empty() ? defaultStateFolder() : s.explicitPersistent) / "bluetide.log";
+}
 
-void openLogFile() { log::openFile(logFilePath().string()); }
+void openLogFile() {
+    const fs::path file = logFilePath();
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec); // when it cannot, opening the file says why
+    log::openFile(file.string());
+}
 
 } // namespace bt

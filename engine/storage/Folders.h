@@ -2,10 +2,11 @@
 // Where the game keeps its files.
 //
 // The persistent data folder holds what the player's device keeps between runs: stored
-// settings, the device identifier, JSON records and the log. It is the folder given with
-// --data-dir, else $XDG_DATA_HOME/bluetide, else ~/.local/share/bluetide, and is created on
-// first use. The data folder is the built-in resources root (assets/), read by the game and
-// written only by design-time tools.
+// settings, the device identifier and JSON records. It is the folder given with --data-dir,
+// else $XDG_DATA_HOME/bluetide, else ~/.local/share/bluetide, and is created on first use.
+// The log is state, not data: it goes to $XDG_STATE_HOME/bluetide, else
+// ~/.local/state/bluetide, unless --data-dir chose a folder for everything. The data folder is
+// the built-in resources root (assets/), read by the game and written only by design-time tools.
 #include <filesystem>
 #include <string>
 
@@ -27,9 +28,14 @@ const std::filesystem::path& persistentDataFolder();
 void setDataFolder(const std::filesystem::path& folder);
 std::filesystem::path dataFolder();
 
-// "bluetide.log" in the persistent data folder.
+// The state folder the environment asks for: $XDG_STATE_HOME (when set to an absolute path)
+// or the home folder's .local/state, followed by "bluetide".
+std::filesystem::path defaultStateFolder();
+// "bluetide.log" in the folder set with setPersistentDataFolder() when one was, else in the
+// state folder.
 std::filesystem::path logFilePath();
-// Sends the log to logFilePath() as well as to the console (appending to an existing file).
+// Sends the log to logFilePath() as well as to the console (appending to an existing file,
+// rotated by size: log::openFile), creating its folder.
 void openLogFile();
 
 } // namespace bt

@@ -25,4 +25,9 @@ SettingsStore& settings() {
 
 void closeSettings() { shared().reset(); }
 
+const SavingStatus& settingsSavingStatus() {
+    static const SavingStatus notOpen;
+    return shared() ? shared()->savingStatus() : notOpen;
+}
+
 } // namespace bt

@@ -8,5 +8,8 @@ namespace bt {
 SettingsStore& settings();
 // Closes the shared store (the next settings() opens it again).
 void closeSettings();
+// Whether the shared store keeps this run's changes, as cheap to ask every frame (a store not
+// open yet is Saving).
+const SavingStatus& settingsSavingStatus();
 
 } // namespace bt

@@ -449,8 +449,8 @@ int SettingsStore::commitDurably(bool clearAll, const SettingChanges& changes) {
         }
         return code == SQLITE_OK ? SQLITE_ERROR : code;
     }
-    // Durable here: synchronous=FULL synced the log before COMMIT returned. A platform that
-    // keeps files in another layer (the browser's IndexedDB) syncs them at this point.
+    // Durable here: synchronous=FULL synced the log before COMMIT returned. The platform's sync
+    // hook (the browser's copy to IndexedDB) follows in afterWrite().
     return SQLITE_OK;
 }
 

@@ -19,7 +19,8 @@ struct UiParts {
 inline UiParts uiPartsOf(const SceneObject& o) {
     UiParts p;
     for (const auto& c : o.components()) {
-        const std::type_info& t = typeid(*c);
+        const Component& component = *c; // typeid of a reference: clang warns when the operand is a call
+        const std::type_info& t = typeid(component);
         if (t == typeid(RectTransform)) {
             if (!p.rect) p.rect = static_cast<RectTransform*>(c.get());
         } else if (t == typeid(Canvas)) {

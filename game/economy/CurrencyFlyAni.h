@@ -53,6 +53,9 @@ private:
     };
     using FlightRef = std::shared_ptr<Flight>;
 
+    // The engine's first-frame callback stays visible beside the flight's own start (clang's
+    // -Woverloaded-virtual).
+    using bt::Behaviour::start;
     void start(const std::string& url, bt::Vec3 startPos, bt::Vec3 endPos, EndGolFly completeCallBack, int gold,
                bool paid);
     // The burst, the flight to the icon and the scatter, chained by tween completions.

@@ -52,7 +52,19 @@ SkinLook* SkinLook::Wear(bt::SceneObject& fighter, const std::string& key) {
                                                     paint.path + "\"");
             continue;
         }
+        look->painted_.emplace_back(bt::Ref<bt::MeshRenderer>(renderer), renderer->color());
         renderer->setColor(paint.color);
     }
     return look;
+}
+
+void SkinLook::TakeOff(bt::SceneObject& fighter) {
+    for (SkinLook* look : fighter.getComponentsInChildren<SkinLook>(true)) {
+        if (look->object().isBeingDestroyed()) continue;
+        // Last painted first, so a part painted twice ends with its first colour.
+        for (auto it = look->painted_.rbegin(); it != look->painted_.rend(); ++it)
+            if (bt::MeshRenderer* r = it->first.get()) r->setColor(it->second);
+        look->painted_.clear();
+        fighter.scene().destroy(&look->object());
+    }
 }

@@ -15,6 +15,8 @@
 
 #include "engine/core/FieldReader.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/SceneObject.h"
 
@@ -43,7 +45,14 @@ public:
     // A missing or broken look template, or a part the fighter does not have, is logged once per
     // skin and part and otherwise skipped: a fighter is never lost to its clothes.
     static SkinLook* Wear(bt::SceneObject& fighter, const std::string& key);
+    // Undoes every look worn by `fighter`: its painted parts get their colours back and the
+    // look's parts go (at the end of the frame).
+    static void TakeOff(bt::SceneObject& fighter);
 
     // The faults already logged (tests clear it).
     static inline std::set<std::string> reported;
+
+private:
+    // The parts this look painted and their colours before it did.
+    std::vector<std::pair<bt::Ref<bt::MeshRenderer>, bt::Color>> painted_;
 };

@@ -60,8 +60,9 @@ void BlueMan::Jump() {
         self->IsJump = false;
         if (self->agent) self->agent->setEnabled(true);
     });
-    bt::tween::moveY(object(), p.y + c.SkipY, half).onComplete([self, half] {
-        if (self) bt::tween::moveY(self->object(), kLandingHeight, half);
+    // Up slowing, down speeding: the arc of a throw, so a jump reads as one.
+    bt::tween::moveY(object(), p.y + c.SkipY, half).setEase(bt::Ease::OutQuad).onComplete([self, half] {
+        if (self) bt::tween::moveY(self->object(), kLandingHeight, half).setEase(bt::Ease::InQuad);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "game/devices/AudioManager.h"
 #include "game/economy/Currency.h"
 #include "game/economy/CurrencyLedger.h"
+#include "game/foundation/GameOptions.h"
 #include "game/foundation/GraphicsQuality.h"
 #include "game/foundation/StorageKey.h"
 #include "game/ui/Language.h"
@@ -18,7 +19,7 @@ constexpr int kFrameRate = 60;
 } // namespace
 
 void Login::awake() {
-    Language::Init();
+    Language::Init(gameOptions().language);
     PanelManager::Instance = std::make_unique<PanelManager>(UI.get());
     // The player hears of progress that is not kept (a read-only folder, a full disk).
     if (UI) UI->addComponent<SavingNotice>();

@@ -15,6 +15,7 @@ public:
     // level advance, removed with the payout, paid at the next start when the game closed first.
     static inline const std::string pendingGold = "pendingGold";
     // "ball" followed by the device identifier. Formed at first use, not at program start, so
-    // that it belongs to the data folder the command line chose; nothing reads or writes it.
+    // that it belongs to the data folder the command line chose (and formed again for another
+    // data folder, as tests use them); nothing reads or writes it.
     static const std::string& ball();
 };

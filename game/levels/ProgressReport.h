@@ -1,6 +1,6 @@
 #pragma once
-// The run report's "progress" section: the stored level counters and balances as the game
-// reads them (absent keys as 0), the name of the level being played, every payout of the win
+// The run report's "progress" section: the stored level counters, balances and the reward a won
+// level still owes ("pendingGold") as the game reads them (absent keys as 0), the name of the level being played, every payout of the win
 // panel and every choice made on the result panels, each with its frame.
 #include <cstdint>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/Registry.h"
 #include "game/devices/AndroidHandle.h"
 #include "game/devices/AudioManager.h"
 #include "game/levels/LevelManager.h"
@@ -30,4 +31,8 @@ void FailPanel::ResetLevel() {
     if (!manager) throw std::logic_error("FailPanel: there is no LevelManager to build the level again");
     manager->Create();
     close();
+}
+
+void FailPanel::reflect(bt::Registry& r) {
+    r.add<FailPanel, Panel>("FailPanel").op("ResetLevel", &FailPanel::ResetLevel);
 }

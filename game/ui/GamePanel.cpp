@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-
+#include "engine/core/Registry.h"
 #include "game/devices/AudioManager.h"
 #include "game/devices/TalkingHandle.h"
 #include "game/foundation/SimpleStorage.h"
@@ -52,3 +52,16 @@ void GamePanel::OpenSet() { PanelManager::Open(PanelsRes::SetPanel, {}); }
 void GamePanel::OpenSkin() { PanelManager::Open(PanelsRes::SkinPanel, {}); }
 
 void GamePanel::FailCb(int code) { bt::log::info("播放视频回调，失败：" + std::to_string(code)); }
+
+void GamePanel::reflect(bt::Registry& r) {
+    r.add<GamePanel, Panel>("GamePanel")
+        .field("Guide", &GamePanel::Guide)
+        .field("Text", &GamePanel::Text)
+        .field("btn", &GamePanel::btn)
+        .op("OnClick", &GamePanel::OnClick)
+        .op("ResetLevel", &GamePanel::ResetLevel)
+        .op("OpenSet", &GamePanel::OpenSet)
+        .op("OpenSkin", &GamePanel::OpenSkin)
+        .op("SucceedCb", &GamePanel::SucceedCb)
+        .op("FailCb", &GamePanel::FailCb);
+}

@@ -12,8 +12,14 @@
 #include "game/ui/Panel.h"
 #include "game/ui/PanelsRes.h"
 
+namespace bt {
+class Registry;
+}
+
 class GamePanel : public Panel, public AndroidHandle::ICallBackListener {
 public:
+    // Registers the type, its designer fields and the operations templates and buttons name.
+    static void reflect(bt::Registry& r);
     // The number shown: stored "realLevel" + 1, set at every showing.
     int level = 0;
     bt::Ref<bt::SceneObject> Guide; // the tutorial hint; the panel leaves it alone

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/animation/ClipPlayer.h"
+#include "engine/core/Registry.h"
 #include "game/levels/LevelManager.h"
 
 void GoldEvent::Multiple2XL(int) {
@@ -69,4 +70,23 @@ void GoldEvent::setActive(int j) {
     point = j;
     if (!anim) return;
     for (std::size_t i = 0; i < anim->childCount(); ++i) anim->child(i)->setActive(static_cast<int>(i) == j);
+}
+
+void GoldEvent::reflect(bt::Registry& r) {
+    r.add<GoldEvent, bt::Behaviour>("GoldEvent")
+        .field("anim", &GoldEvent::anim)
+        .field("point", &GoldEvent::point)
+        .field("multiple", &GoldEvent::multiple)
+        .field("gold", &GoldEvent::gold)
+        .field("Mult", &GoldEvent::Mult)
+        .field("goldBase", &GoldEvent::goldBase)
+        .op("Pause", &GoldEvent::Pause)
+        .op("Play", &GoldEvent::Play)
+        .op("Multiple2XL", &GoldEvent::Multiple2XL)
+        .op("Multiple3XL", &GoldEvent::Multiple3XL)
+        .op("Multiple4XL", &GoldEvent::Multiple4XL)
+        .op("Multiple5X", &GoldEvent::Multiple5X)
+        .op("Multiple4XR", &GoldEvent::Multiple4XR)
+        .op("Multiple3XR", &GoldEvent::Multiple3XR)
+        .op("Multiple2XR", &GoldEvent::Multiple2XR);
 }

@@ -9,8 +9,14 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Text.h"
 
+namespace bt {
+class Registry;
+}
+
 class GoldEvent : public bt::Behaviour {
 public:
+    // Registers the type, its designer fields and the operations templates and buttons name.
+    static void reflect(bt::Registry& r);
     bt::Ref<bt::SceneObject> anim; // parent of the seven zone highlights, children 0 to 6
     int point = 0;                  // the current zone
     int multiple = 0;               // the current multiplier; the win panel sets 1 when it opens

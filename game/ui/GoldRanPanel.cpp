@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
 #include "engine/scene/Engine.h"
 
@@ -59,7 +60,7 @@ void GoldRanPanel::NoThinks() {
     }
     isOver = true;
     recordResultChoice(kPanel, "NoThinks", shownMultiple());
-    pay(rewardGold(), 1);
+    pay(baseRewardGold(), 1);
     coinFlight();
 }
 
@@ -109,8 +110,6 @@ LevelManager& GoldRanPanel::levelManager() const {
 
 int GoldRanPanel::baseRewardGold() const { return levelManager().BaseRewardGold; }
 
-int GoldRanPanel::rewardGold() const { return levelManager().RewardGold(); }
-
 void GoldRanPanel::pay(int amount, int multiplier) {
     payout = PayoutRecord{};
     payout.frame = bt::time::frameCount();
@@ -158,4 +157,15 @@ void GoldRanPanel::payoutLanded(int) {
     if (CurrencyFlyAni* fly = CurrencyFlyAni::Instance.get()) fly->Landed.remove(this, &GoldRanPanel::payoutLanded);
     payout.landedFrame = bt::time::frameCount();
     recordPayout(payout);
+}
+
+void GoldRanPanel::reflect(bt::Registry& r) {
+    r.add<GoldRanPanel, Panel>("GoldRanPanel")
+        .field("goldObj", &GoldRanPanel::goldObj)
+        .field("point", &GoldRanPanel::point)
+        .field("goldEvent", &GoldRanPanel::goldEvent)
+        .field("noThanksText", &GoldRanPanel::noThanksText)
+        .op("NoThinks", &GoldRanPanel::NoThinks)
+        .op("Click", &GoldRanPanel::Click)
+        .op("NextLevel", &GoldRanPanel::NextLevel);
 }

@@ -20,10 +20,16 @@
 #include "game/ui/Panel.h"
 #include "game/ui/PanelsRes.h"
 
+namespace bt {
+class Registry;
+}
+
 class LevelManager;
 
 class GoldRanPanel : public Panel {
 public:
+    // Registers the type, its designer fields and the operations templates and buttons name.
+    static void reflect(bt::Registry& r);
     bt::Ref<bt::SceneObject> goldObj; // the gold icon the coins fly to
     bt::Ref<bt::SceneObject> point;   // nothing uses it
     bt::Ref<GoldEvent> goldEvent;
@@ -54,7 +60,6 @@ private:
     void showing();
     LevelManager& levelManager() const;
     int baseRewardGold() const;
-    int rewardGold() const;
     int shownMultiple() const { return goldEvent ? goldEvent->multiple : 0; }
 
     bool isVideo = true; // no video watched to the end on this showing

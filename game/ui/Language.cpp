@@ -11,19 +11,23 @@ bool Language::known(const std::string& language) {
     return std::find(Languages.begin(), Languages.end(), language) != Languages.end();
 }
 
-void Language::Init() {
+void Language::Init(const std::string& commandLine) {
     bt::StringTable& table = bt::StringTable::current();
     std::string chosen;
-    if (known(CommandLine)) {
-        chosen = CommandLine;
+    if (known(commandLine)) {
+        chosen = commandLine;
     } else {
         const std::string stored = storage::SimpleStorage::loadString(languageKey);
         if (known(stored)) chosen = stored;
         else {
             // A damaged value is left as it is: a later choice in the panel replaces it.
             if (!stored.empty()) bt::log::warning("stored language \"" + stored + "\" is not one the game has; using the system's");
-            const std::string system = bt::systemLanguage();
-            chosen = known(system) ? system : bt::StringTable::kFallbackLanguage;
+            chosen = bt::StringTable::kFallbackLanguage;
+            for (const std::string& system : bt::systemLanguages())
+                if (known(system)) {
+                    chosen = system;
+                    break;
+                }
         }
     }
     if (!table.setLanguage(chosen) && chosen != bt::StringTable::kFallbackLanguage)

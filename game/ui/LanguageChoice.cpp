@@ -1,5 +1,6 @@
 #include "game/ui/LanguageChoice.h"
 
+#include "engine/core/Registry.h"
 #include "engine/ui/StringTable.h"
 #include "game/ui/Language.h"
 
@@ -12,4 +13,11 @@ void LanguageChoice::Choose() { Language::Set(language); }
 
 void LanguageChoice::Show() {
     if (Selected) Selected->setActive(Language::Current() == language);
+}
+
+void LanguageChoice::reflect(bt::Registry& r) {
+    r.add<LanguageChoice, bt::Behaviour>("LanguageChoice")
+        .field("language", &LanguageChoice::language)
+        .field("Selected", &LanguageChoice::Selected)
+        .op("Choose", &LanguageChoice::Choose);
 }

@@ -7,8 +7,14 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/SceneObject.h"
 
+namespace bt {
+class Registry;
+}
+
 class LanguageChoice : public bt::Behaviour {
 public:
+    // Registers the type, its designer fields and the operations templates and buttons name.
+    static void reflect(bt::Registry& r);
     std::string language;
     bt::Ref<bt::SceneObject> Selected;
 

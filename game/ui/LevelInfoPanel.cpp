@@ -1,5 +1,6 @@
 #include "game/ui/LevelInfoPanel.h"
 
+#include "engine/core/Registry.h"
 #include "engine/scene/Template.h"
 
 #include "game/foundation/Loader.h"
@@ -31,4 +32,11 @@ void LevelInfoPanel::init() {
             item->Init(r - c + 1 + static_cast<int>(i), static_cast<int>(i) == c);
             item->MarkDone(static_cast<int>(i) < c); // the cells before the current one were won
         }
+}
+
+void LevelInfoPanel::reflect(bt::Registry& r) {
+    r.add<LevelInfoPanel, Panel>("LevelInfoPanel")
+        .field("interval", &LevelInfoPanel::interval)
+        .field("Layout", &LevelInfoPanel::Layout)
+        .field("itemParent", &LevelInfoPanel::itemParent);
 }

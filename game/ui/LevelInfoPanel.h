@@ -11,8 +11,14 @@
 #include "game/ui/Panel.h"
 #include "game/ui/PanelsRes.h"
 
+namespace bt {
+class Registry;
+}
+
 class LevelInfoPanel : public Panel {
 public:
+    // Registers the type, its designer fields and the operations templates and buttons name.
+    static void reflect(bt::Registry& r);
     // Number of cells and size of a block of levels. Fixed at the first opening.
     int interval = 5;
     // The container whose layout arranges the cells.

@@ -1,6 +1,7 @@
 #include "game/ui/PausePanel.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/scene/Engine.h"
 #include "game/ui/PanelManager.h"
 
@@ -41,4 +42,11 @@ void PausePanel::Back() {
         return;
     }
     Resume();
+}
+
+void PausePanel::reflect(bt::Registry& r) {
+    r.add<PausePanel, Panel>("PausePanel")
+        .op("Resume", &PausePanel::Resume)
+        .op("OpenSet", &PausePanel::OpenSet)
+        .op("Quit", &PausePanel::Quit);
 }

@@ -5,8 +5,14 @@
 #include "game/ui/Panel.h"
 #include "game/ui/PanelsRes.h"
 
+namespace bt {
+class Registry;
+}
+
 class PausePanel : public Panel {
 public:
+    // Registers the type, its designer fields and the operations templates and buttons name.
+    static void reflect(bt::Registry& r);
     const PanelRes* Name() const override { return &PanelsRes::PausePanel; }
 
     void onOpen(const PanelArgs& list) override;

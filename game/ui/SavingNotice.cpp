@@ -2,12 +2,15 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/storage/Settings.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace {
 constexpr float kBandHeight = 96;
+// Above the UI root's canvas and the coins' (1), below the fault overlay.
+constexpr int kSortOrder = 100;
 } // namespace
 
 void SavingNotice::lateUpdate() {
@@ -15,7 +18,7 @@ void SavingNotice::lateUpdate() {
         object().scene().destroy(band.get());
         band.reset();
     }
-    const bt::SavingStatus& status = bt::settings().savingStatus();
+    const bt::SavingStatus& status = bt::settingsSavingStatus();
     if (status.serial == seen) return;
     seen = status.serial;
     switch (status.state) {
@@ -35,8 +38,19 @@ void SavingNotice::lateUpdate() {
 }
 
 void SavingNotice::show(const std::string& key, const std::string& reason) {
-    if (band) object().scene().destroy(band.get());
-    bt::SceneObject* made = object().scene().createObject("SavingNotice", &object());
+    bt::Scene& scene = object().scene();
+    if (band) scene.destroy(band.get());
+    // A canvas of its own, laid out like the UI root's, drawn above every panel and the coins.
+    bt::SceneObject* root = scene.createObject("SavingNotice");
+    auto* canvas = root->addComponent<bt::Canvas>();
+    if (const auto* ui = getComponent<bt::Canvas>()) {
+        canvas->referenceResolution = ui->referenceResolution;
+        canvas->scaleMode = ui->scaleMode;
+        canvas->matchWidthOrHeight = ui->matchWidthOrHeight;
+    }
+    canvas->sortOrder = kSortOrder;
+    bt::rectTransformOf(*root);
+    bt::SceneObject* made = scene.createObject("Band", root);
     bt::RectTransform& rect = bt::rectTransformOf(*made);
     rect.setAnchors({0, 1}, {1, 1});
     rect.setPivot({0.5f, 1});
@@ -44,13 +58,17 @@ void SavingNotice::show(const std::string& key, const std::string& reason) {
     auto* shade = made->addComponent<bt::Image>();
     shade->color = bt::Color(0.1f, 0.1f, 0.14f, 0.88f);
     shade->raycastTarget = false;
-    bt::SceneObject* line = object().scene().createObject("Text", made);
+    bt::SceneObject* line = scene.createObject("Text", made);
     bt::rectTransformOf(*line).setStretchFull();
     auto* text = line->addComponent<bt::Text>();
     text->fontSize = 26;
     text->alignment = bt::Alignment::MiddleCenter;
     text->color = bt::Color::white();
     text->setKey(key, {reason});
-    band = made;
+    band = root;
     shownFor = 0;
+}
+
+void SavingNotice::onDestroy() {
+    if (band) object().scene().destroy(band.get());
 }

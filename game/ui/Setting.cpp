@@ -1,5 +1,6 @@
 #include "game/ui/Setting.h"
 
+#include "engine/core/Registry.h"
 #include "engine/platform/Display.h"
 #include "game/devices/AndroidHandle.h"
 #include "game/devices/AudioManager.h"
@@ -46,3 +47,19 @@ void Setting::OnShock(bool on) { Vibrate::OnVibrate(on); }
 void Setting::OnFullscreen(bool on) { bt::display::setFullscreen(on); }
 
 void Setting::OnGraphics(bool on) { GraphicsQuality::High(on); }
+
+void Setting::reflect(bt::Registry& r) {
+    r.add<Setting, Panel>("Setting")
+        .field("Music", &Setting::Music)
+        .field("Sound", &Setting::Sound)
+        .field("Shock", &Setting::Shock)
+        .field("Fullscreen", &Setting::Fullscreen)
+        .field("FullscreenRow", &Setting::FullscreenRow)
+        .field("Graphics", &Setting::Graphics)
+        .op("CloseSelf", &Setting::CloseSelf)
+        .op("OnMusic", &Setting::OnMusic)
+        .op("OnSound", &Setting::OnSound)
+        .op("OnShock", &Setting::OnShock)
+        .op("OnFullscreen", &Setting::OnFullscreen)
+        .op("OnGraphics", &Setting::OnGraphics);
+}

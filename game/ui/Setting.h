@@ -10,8 +10,14 @@
 #include "game/ui/PanelsRes.h"
 #include "game/ui/Switch.h"
 
+namespace bt {
+class Registry;
+}
+
 class Setting : public Panel {
 public:
+    // Registers the type, its designer fields and the operations templates and buttons name.
+    static void reflect(bt::Registry& r);
     bt::Ref<Switch> Music;
     bt::Ref<Switch> Sound;
     bt::Ref<Switch> Shock;

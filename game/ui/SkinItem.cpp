@@ -1,7 +1,9 @@
 #include "game/ui/SkinItem.h"
 
+#include "engine/core/Registry.h"
 #include "engine/scene/SceneObject.h"
 #include "game/economy/PriceText.h"
+#include "game/ui/SkinPreview.h"
 
 void SkinItem::Show() {
     if (lv) lv->setKey(skin.name);
@@ -10,12 +12,26 @@ void SkinItem::Show() {
         price->text = goods.GetPrice();
         price->object().setActive(splitPrice(goods.price).front() != "video");
     }
-    if (icon) icon->color = skin.color;
+    showFigure(icon.get(), hat.get(), skin, goods.key);
+    if (goods.isBuyed) BuyHandler();
+}
+
+void showFigure(bt::Image* icon, bt::Image* hat, const Skin& skin, const std::string& key) {
+    // With a preview the real fighter wears the skin and the icon is its backdrop, tinted by the
+    // skin's colour; without one the icon is the flat figure of that colour, with its hat.
+    SkinPreview* preview = icon ? icon->object().getComponent<SkinPreview>() : nullptr;
+    if (preview) {
+        preview->Show(key);
+        bt::Color backdrop = skin.color;
+        backdrop.a = 0.22f;
+        icon->color = backdrop;
+    } else if (icon) {
+        icon->color = skin.color;
+    }
     if (hat) {
-        hat->object().setActive(skin.hat.a > 0);
+        hat->object().setActive(!preview && skin.hat.a > 0);
         hat->color = skin.hat;
     }
-    if (goods.isBuyed) BuyHandler();
 }
 
 void SkinItem::BuyHandler() {
@@ -33,3 +49,17 @@ void SkinItem::SetInUse(bool on) {
 }
 
 void SkinItem::Select() { selectEvent.raise(this); }
+
+void SkinItem::reflect(bt::Registry& r) {
+    r.add<SkinItem, bt::Behaviour>("SkinItem")
+        .field("lv", &SkinItem::lv)
+        .field("price", &SkinItem::price)
+        .field("icon", &SkinItem::icon)
+        .field("VideoIcon", &SkinItem::VideoIcon)
+        .field("SelectSprite", &SkinItem::SelectSprite)
+        .field("Lock", &SkinItem::Lock)
+        .field("useTag", &SkinItem::useTag)
+        .field("hat", &SkinItem::hat)
+        .op("BuyHandler", &SkinItem::BuyHandler)
+        .op("Select", &SkinItem::Select);
+}

@@ -12,13 +12,24 @@
 #include "game/economy/Goods.h"
 #include "game/economy/Skin.h"
 
+namespace bt {
+class Registry;
+}
+
 class SkinItem;
 
 // Raised with the cell that was selected.
 using SkinEvent = bt::Event<SkinItem*>;
 
+// Shows `skin` (key `key`) on a figure: on the real fighter when `icon` carries a SkinPreview
+// (the icon then its tinted backdrop), else as the flat icon of the skin's colour with its hat.
+// The cells and the panel's preview both show a skin this way.
+void showFigure(bt::Image* icon, bt::Image* hat, const Skin& skin, const std::string& key);
+
 class SkinItem : public bt::Behaviour {
 public:
+    // Registers the type, its designer fields and the operations templates and buttons name.
+    static void reflect(bt::Registry& r);
     bt::Ref<bt::Text> lv; // the skin's name
     bt::Ref<bt::Text> price;
     bt::Ref<bt::Image> icon;

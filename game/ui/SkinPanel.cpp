@@ -1,5 +1,6 @@
 #include "game/ui/SkinPanel.h"
 
+#include "engine/core/Registry.h"
 #include "engine/ui/StringTable.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 
+#include "game/crowds/GroupView.h"
 #include "game/devices/AudioManager.h"
 #include "game/economy/Currency.h"
 #include "game/economy/DecimalText.h"
@@ -18,6 +20,8 @@
 #include "game/economy/SkinStore.h"
 #include "game/foundation/Loader.h"
 #include "game/foundation/StorageKey.h"
+#include "game/levels/Level.h"
+#include "game/levels/LevelManager.h"
 
 namespace {
 
@@ -154,11 +158,7 @@ void SkinPanel::UpdateSelect(SkinItem* skinItem) {
     if (SelectSkinItem && SelectSkinItem.get() != skinItem) SelectSkinItem->SetSelected(false);
     SelectSkinItem = skinItem;
     skinItem->SetSelected(true);
-    if (showImage) showImage->color = skinItem->skin.color;
-    if (showHat) {
-        showHat->object().setActive(skinItem->skin.hat.a > 0);
-        showHat->color = skinItem->skin.hat;
-    }
+    showFigure(showImage.get(), showHat.get(), skinItem->skin, skinItem->goods.key);
     const bool video = isVideoPrice(skinItem->goods.price);
     if (price) {
         price->object().setActive(!skinItem->goods.isBuyed && !video);
@@ -203,4 +203,51 @@ void SkinPanel::wear(SkinItem* item) {
     for (const auto& other : items)
         if (other) other->SetInUse(other.get() == item);
     UpdateSelect(item);
+    dressWaitingCrowd();
+}
+
+void SkinPanel::dressWaitingCrowd() {
+    // Before the start tap the level has not begun: the crowd on screen changes at once, and
+    // the fighters still to come wear the new choice too. Once it runs, the choice waits for the
+    // next level.
+    const LevelManager* manager = LevelManager::Instance.get();
+    const ::Level* level = manager ? manager->Level.get() : nullptr;
+    if (!level || level->IsStart || !level->Blue) return;
+    SkinStore::BeginLevel();
+    for (const auto& fighter : level->Blue->manObjects)
+        if (bt::SceneObject* f = fighter.get(); f && !f->isBeingDestroyed()) {
+            SkinLook::TakeOff(*f);
+            SkinLook::Wear(*f, SkinStore::Worn());
+        }
+}
+
+void SkinPanel::reflect(bt::Registry& r) {
+    r.add<SkinPanel, Panel>("SkinPanel")
+        .field("VideoItemTemplate", &SkinPanel::VideoItemTemplate)
+        .field("GoldItemTemplate", &SkinPanel::GoldItemTemplate)
+        .field("parent", &SkinPanel::parent)
+        .field("font", &SkinPanel::font)
+        .field("BuyBtn", &SkinPanel::BuyBtn)
+        .field("VideoBtn", &SkinPanel::VideoBtn)
+        .field("useBtn", &SkinPanel::useBtn)
+        .field("UseText", &SkinPanel::UseText)
+        .field("CarParent", &SkinPanel::CarParent)
+        .field("VideoReward", &SkinPanel::VideoReward)
+        .field("content", &SkinPanel::content)
+        .field("showImage", &SkinPanel::showImage)
+        .field("price", &SkinPanel::price)
+        .field("showHat", &SkinPanel::showHat)
+        .field("TitleText", &SkinPanel::TitleText)
+        .field("BuyText", &SkinPanel::BuyText)
+        .field("VideoText", &SkinPanel::VideoText)
+        .field("texts", &SkinPanel::texts)
+        .field("skins", &SkinPanel::skins)
+        .op("ShowVideo", &SkinPanel::ShowVideo)
+        .op("SucceedCb", &SkinPanel::SucceedCb)
+        .op("FailCb", &SkinPanel::FailCb)
+        .op("Close", &SkinPanel::Close)
+        .op("ShowBtn", &SkinPanel::ShowBtn)
+        .op("HideBtn", &SkinPanel::HideBtn)
+        .op("Buy", &SkinPanel::Buy)
+        .op("UseBall", &SkinPanel::UseBall);
 }

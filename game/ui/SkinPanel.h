@@ -24,6 +24,10 @@
 #include "game/ui/PanelsRes.h"
 #include "game/ui/SkinItem.h"
 
+namespace bt {
+class Registry;
+}
+
 // String-table keys.
 struct SkinTexts {
     std::string Title;
@@ -51,6 +55,8 @@ struct bt::RecordFields<SkinTexts> {
 
 class SkinPanel : public Panel, public AndroidHandle::ICallBackListener {
 public:
+    // Registers the type, its designer fields and the operations templates and buttons name.
+    static void reflect(bt::Registry& r);
     bt::TemplateRef VideoItemTemplate; // cell of a skin unlocked by video
     bt::TemplateRef GoldItemTemplate;  // cell of a skin bought with a currency
     bt::Ref<bt::SceneObject> parent;   // the cells' container
@@ -121,6 +127,7 @@ private:
     std::string checkRow(const Skin& row, const std::vector<Skin>& before) const;
     void unlocked(SkinItem* item);
     void wear(SkinItem* item);
+    void dressWaitingCrowd();
 
     std::vector<bt::Ref<SkinItem>> items;
 };

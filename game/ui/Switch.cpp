@@ -1,5 +1,6 @@
 #include "game/ui/Switch.h"
 
+#include "engine/core/Registry.h"
 #include "engine/scene/SceneObject.h"
 
 void Switch::OnClick() {
@@ -14,3 +15,7 @@ void Switch::setState(bool on) {
 }
 
 bool Switch::state() const { return On && On->object().activeSelf(); }
+
+void Switch::reflect(bt::Registry& r) {
+    r.add<Switch, bt::Behaviour>("Switch").field("Off", &Switch::Off).field("On", &Switch::On).op("OnClick", &Switch::OnClick);
+}

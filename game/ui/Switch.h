@@ -6,11 +6,17 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/Image.h"
 
+namespace bt {
+class Registry;
+}
+
 // Raised with the new state, `on`.
 using SwitchEvent = bt::Event<bool>;
 
 class Switch : public bt::Behaviour {
 public:
+    // Registers the type, its designer fields and the operations templates and buttons name.
+    static void reflect(bt::Registry& r);
     bt::Ref<bt::Image> Off;
     bt::Ref<bt::Image> On;
 

@@ -34,8 +34,8 @@ protected:
         return bt::test::runCommand(env + " " + std::string(BLUETIDE_BINARY) + " --data-dir " + (dir / "data").string() + " " +
                                     args);
     }
-    RunResult runWithoutDisplay(const std::string& args) {
-        return run(args, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+    RunResult runWithoutDisplay(const std::string& args, const std::string& env = "") {
+        return run(args, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env);
     }
     std::string bareScene() const { return std::string("--resources ") + BLUETIDE_TEST_FIXTURES_DIR + "/app"; }
     bt::Data readJson(const fs::path& file) {
@@ -58,6 +58,7 @@ TEST_F(Bluetide, WrongInputIsAOneLineErrorWithExitCode2) {
         std::string args;
         std::string fragment;
         bool withoutDisplay = false;
+        std::string env = ""; // more of the environment, for runs without a display
     } cases[] = {
         {"--bogus", "--bogus"},
         {"--headless", "--headless needs --frames"},
@@ -87,9 +88,14 @@ TEST_F(Bluetide, WrongInputIsAOneLineErrorWithExitCode2) {
         // No display: say so and how to run headless, instead of an invisible window for ever.
         {"--frames 10", "no display (DISPLAY and WAYLAND_DISPLAY are unset)", true},
         {"", "run headless instead, e.g. bluetide --headless --frames 600", true},
+        // SDL's drivers that show nothing are no display either (WAYLAND_DISPLAY without a
+        // compositor ends on the offscreen one).
+        {"--frames 10", "no display (SDL's video driver is \"offscreen\", which shows nothing", true, "SDL_VIDEODRIVER=offscreen"},
+        {"--frames 10", "no display (SDL's video driver is \"dummy\", which shows nothing", true, "SDL_VIDEODRIVER=dummy"},
+        {"--autoplay", "run headless instead", true, "WAYLAND_DISPLAY=wayland-nowhere XDG_RUNTIME_DIR=" + dir.string()},
     };
     for (const auto& c : cases) {
-        const RunResult r = c.withoutDisplay ? runWithoutDisplay(c.args) : run(c.args);
+        const RunResult r = c.withoutDisplay ? runWithoutDisplay(c.args, c.env) : run(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.fragment), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_LE(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
@@ -100,9 +106,25 @@ TEST_F(Bluetide, HelpAndVersionExitCleanly) {
     const RunResult help = run("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
+    // Values by what they are, and where to report problems.
+    for (const char* shown : {"--frames N", "--report FILE", "--resources DIR", "--data-dir DIR", "--seed N",
+                              "--lang en|zh", "Report problems to "})
+        EXPECT_NE(help.output.find(shown), std::string::npos) << shown << "\n" << help.output;
+    EXPECT_EQ(help.output.find("TEXT"), std::string::npos) << help.output;
     const RunResult version = run("--version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_NE(version.output.find("bluetide"), std::string::npos);
+}
+
+// What cannot reach standard output (a full disk) is a failure, not a success.
+TEST_F(Bluetide, AFailedWriteToStandardOutputExitsWith1) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const char* args : {"--version", "--help"}) {
+        // Standard output to /dev/full, standard error to the test.
+        const RunResult r = bt::test::runCommand("{ " + std::string(BLUETIDE_BINARY) + " " + args + " >/dev/full; }");
+        EXPECT_EQ(r.exitCode, 1) << args << "\n" << r.output;
+        EXPECT_NE(r.output.find("cannot write to standard output: No space left on device"), std::string::npos) << r.output;
+    }
 }
 
 TEST_F(Bluetide, AHeadlessRunWritesItsReportAndDump) {
@@ -231,13 +253,12 @@ TEST_F(Bluetide, TheGateLabelsGlyphsAreDrawnCentredOnTheLabel) {
     ASSERT_TRUE(png);
     // Columns with lit pixels, and their runs: one run per glyph.
     std::vector<bool> lit(static_cast<std::size_t>(png->width), false);
-    long sumX = 0, count = 0;
+    long count = 0;
     for (int y = 0; y < png->height; ++y)
         for (int x = 0; x < png->width; ++x) {
             const std::uint8_t* p = &png->pixels[(static_cast<std::size_t>(y) * png->width + x) * 4];
             if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
                 lit[static_cast<std::size_t>(x)] = true;
-                sumX += x;
                 ++count;
             }
         }

@@ -69,10 +69,38 @@ TEST_F(StoredProgress, AReadOnlyDataFolderShowsItsValuesAndSaysOnceThatChangesAr
     EXPECT_NE(errors[0].asString().find("changes made in this run will not be kept"), std::string::npos);
     // The win one second in is played, but not kept.
     EXPECT_EQ(report.find("progress")->find("realLevel")->asInt(), 5);
-    EXPECT_EQ(dumpedText(readJson(dir / "d.json"), "Main/UI/SavingNotice/Text"),
+    EXPECT_EQ(dumpedText(readJson(dir / "d.json"), "SavingNotice/Band/Text"),
               "Changes will not be kept: " + (data / "settings.db").string() + " is read-only");
     bt::SettingsStore after(data / "settings.db");
     EXPECT_EQ(after.getInt("realLevel"), 4);
+}
+
+// 40 KB left on the data folder's disk: the win cannot be stored. The run goes on with the level
+// won and the gold paid, and says so once.
+TEST_F(StoredProgress, ADiskThatRunsFullAtTheWinKeepsTheRunsProgress) {
+    bt::test::ScratchMount disk(dir / "small", 1 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why() << "; tests/engine/storage covers a full disk through a failing layer";
+    const fs::path data = disk.path() / "data";
+    ASSERT_EQ(run(data, "--frames 5").exitCode, 0); // an earlier run made the folder and its store
+    disk.fillLeaving(40 << 10);
+    std::ofstream(dir / "in.jsonl") << "{\"frame\":200,\"type\":\"click\",\"target\":\"Main/UI/GoldRanPanel/Box/NoThanks\"}\n";
+    const bt::test::RunResult r = run(data, "--frames 340 --input " + (dir / "in.jsonl").string() + " --report " +
+                                                (dir / "r.json").string() + " --dump " + (dir / "d.json").string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    const bt::Data report = readJson(dir / "r.json");
+    const bt::Data& progress = *report.find("progress");
+    EXPECT_EQ(progress.find("levelObject")->asString(), "Level2") << "the won level is not built again";
+    EXPECT_EQ(progress.find("realLevel")->asInt(), 1);
+    EXPECT_EQ(progress.find("gold")->asInt(), 100);
+    const bt::Data& changes = *report.find("economy")->find("changes");
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0].find("taken")->asBool());
+    EXPECT_FALSE(changes[0].find("stored")->asBool());
+    const bt::Data& errors = *report.find("errors");
+    ASSERT_EQ(errors.size(), 1u) << r.output;
+    EXPECT_NE(errors[0].asString().find("database or disk is full; progress is not being saved"), std::string::npos);
+    EXPECT_EQ(dumpedText(readJson(dir / "d.json"), "SavingNotice/Band/Text"),
+              "Progress is not being saved: database or disk is full");
 }
 
 TEST_F(StoredProgress, AFullDiskLeavesNoTruncatedReportOrDump) {

@@ -1,5 +1,6 @@
 // The skin the player buys dresses the blue fighters of the next level built, not the level that
-// stands (nor the fighters its gates still add).
+// runs (nor the fighters its gates still add); chosen before the start tap, it dresses the crowd
+// waiting on screen at once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +8,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/economy/SkinStore.h"
 #include "game/fighters/ManView.h"
+#include "engine/camera/Camera.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/HostDesktop.h"
+#include "engine/ui/RectTransform.h"
+#include "game/devices/AndroidHandle.h"
 #include "game/ui/SkinPanel.h"
+#include "game/ui/SkinPreview.h"
 #include "tests/game/levels_RunFixture.h"
 
 namespace {
@@ -43,6 +50,7 @@ TEST_F(SkinDress, ABoughtSkinIsWornFromTheNextLevelOn) {
     build(1);
     waitForTheBlueCrowd();
     expectBlueFighters(kTemplateBlue, false, "before buying");
+    level().IsStart = true; // the level runs
 
     auto* panel = static_cast<SkinPanel*>(PanelManager::Open(testSkins, {}));
     frames(1);
@@ -65,8 +73,77 @@ TEST_F(SkinDress, ABoughtSkinIsWornFromTheNextLevelOn) {
     // Only the player's fighters.
     ASSERT_TRUE(runUntil([&] { return !level().RedCrowds().front()->mans.empty(); }, 70));
     for (const auto& red : level().RedCrowds().front()->mans) EXPECT_EQ(red->object().find("Rig/Skin"), nullptr);
+    // TestGem's look is broken on purpose (for the look's own tests); the shop's cells show it.
     for (const auto& e : bt::log::captured())
-        if (e.level >= bt::log::Level::Warning) ADD_FAILURE() << e.message;
+        if (e.level >= bt::log::Level::Warning && e.message.find("prefab/skins/TestGem") == std::string::npos)
+            ADD_FAILURE() << e.message;
+}
+
+TEST_F(SkinDress, ASkinChosenBeforeTheStartTapIsWornAtOnceAndCanBeTakenOffAgain) {
+    storage::SimpleStorage::save("gold", 100);
+    build(1);
+    waitForTheBlueCrowd();
+    auto* panel = static_cast<SkinPanel*>(PanelManager::Open(testSkins, {}));
+    frames(1);
+    panel->Select(panel->object().find("Content/TestLime")->getComponent<SkinItem>());
+    panel->Buy();
+    frames(1);
+    expectBlueFighters(kLime, true, "bought before the start tap");
+    blueController().AddMan(2);
+    expectBlueFighters(kLime, true, "added after");
+
+    // Back to the fighters' own look, at once too.
+    panel->Select(panel->object().find("Content/Default")->getComponent<SkinItem>());
+    panel->UseBall();
+    frames(1);
+    expectBlueFighters(kTemplateBlue, false, "the default skin again");
+    EXPECT_EQ(SkinStore::Worn(), SkinStore::Default);
+}
+
+// The shop shows the real fighter in every skin: a fighter of the crowd's own template on a
+// stage of its own, drawn by an overlay camera into the preview and into each cell.
+TEST_F(SkinDress, TheShopShowsTheRealFighterWearingEachSkin) {
+    build(1);
+    bt::installHost(std::make_unique<bt::DesktopHost>());
+    auto* panel = static_cast<SkinPanel*>(PanelManager::Open(PanelsRes::SkinPanel, {}));
+    frames(2);
+    auto* preview = panel->showImage->object().getComponent<SkinPreview>();
+    ASSERT_TRUE(preview && preview->fighter());
+    bt::SceneObject& fighter = *preview->fighter();
+    EXPECT_GT(fighter.transform().position().x, 1000) << "far from every track";
+    EXPECT_EQ(fighter.getComponentInChildren<bt::Collider>(true), nullptr) << "no trigger: it fights nobody";
+    EXPECT_NE(fighter.find("Rig/Body"), nullptr) << "the crowd's own figure";
+
+    const auto overlays = bt::Camera::overlayCameras();
+    EXPECT_EQ(overlays.size(), 1u + panel->Items().size()) << "the preview and every cell";
+    const bt::Rect r = bt::rectTransformOf(panel->showImage->object()).screenRect();
+    EXPECT_EQ(preview->camera()->overlayRect, bt::Vec4(r.min.x, r.min.y, r.size.x, r.size.y));
+    for (const auto& item : panel->Items()) {
+        auto* cellPreview = item->icon->object().getComponent<SkinPreview>();
+        ASSERT_TRUE(cellPreview) << item->goods.key;
+        EXPECT_EQ(cellPreview->shown(), item->goods.key);
+    }
+
+    // A skin with a hat, on the preview, turning.
+    SkinItem* hatted = nullptr;
+    for (const auto& item : panel->Items())
+        if (item->skin.hat.a > 0) hatted = item.get();
+    ASSERT_TRUE(hatted);
+    panel->Select(hatted);
+    frames(1);
+    EXPECT_EQ(preview->shown(), hatted->goods.key);
+    EXPECT_NE(fighter.find("Rig/Skin"), nullptr);
+    const bt::Quat before = fighter.transform().rotation();
+    frames(30);
+    EXPECT_NE(fighter.transform().rotation(), before);
+
+    // A rewarded video covers the screen: the stages keep out of its way; closed, they come back.
+    AndroidHandle::ShowVideoAD(panel);
+    frames(2);
+    EXPECT_TRUE(bt::Camera::overlayCameras().empty());
+    panel->Close();
+    frames(2);
+    EXPECT_TRUE(bt::Camera::overlayCameras().empty()) << "a hidden panel shows nothing";
 }
 
 } // namespace

@@ -18,28 +18,29 @@ namespace {
 using game::test::PanelFixture;
 using storage::SimpleStorage;
 
-// LC_ALL set for one case, the old value put back afterwards.
-class ScopedLocale {
+// An environment variable set (or, given nullptr, unset) for one case, the old value put back
+// afterwards.
+class ScopedEnv {
 public:
-    explicit ScopedLocale(const char* value) {
-        if (const char* old = std::getenv("LC_ALL")) old_ = old;
-        ::setenv("LC_ALL", value, 1);
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
     }
-    ~ScopedLocale() {
-        if (old_) ::setenv("LC_ALL", old_->c_str(), 1);
-        else ::unsetenv("LC_ALL");
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
     }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
+    const char* name_;
     std::optional<std::string> old_;
 };
 
 class LanguageTest : public PanelFixture {
 protected:
-    void TearDown() override {
-        Language::CommandLine.clear();
-        PanelFixture::TearDown();
-    }
     std::string text(const PanelRes& panel, const std::string& path) {
         return textAt(*PanelManager::Instance->find(panel), path);
     }
@@ -50,23 +51,31 @@ TEST_F(LanguageTest, TheCommandLineThenTheStoredChoiceThenTheSystemThenEnglish) 
         const char* commandLine;
         const char* stored; // "" = never chosen
         const char* locale;
+        const char* language; // LANGUAGE, nullptr = unset
         const char* chosen;
     } cases[] = {
-        {"zh", "en", "en_US.UTF-8", "zh"},
-        {"", "zh", "en_US.UTF-8", "zh"},
-        {"", "en", "zh_CN.UTF-8", "en"},
-        {"", "", "zh_CN.UTF-8", "zh"},
-        {"", "", "de_DE.UTF-8", "en"}, // a language the game lacks
-        {"", "", "C", "en"},
-        {"", "fr", "zh_TW", "zh"}, // a damaged stored value is passed over...
+        {"zh", "en", "en_US.UTF-8", nullptr, "zh"},
+        {"", "zh", "en_US.UTF-8", nullptr, "zh"},
+        {"", "en", "zh_CN.UTF-8", nullptr, "en"},
+        {"", "", "zh_CN.UTF-8", nullptr, "zh"},
+        {"", "", "de_DE.UTF-8", nullptr, "en"}, // a language the game lacks
+        {"", "", "C", nullptr, "en"},
+        {"", "fr", "zh_TW", nullptr, "zh"}, // a damaged stored value is passed over...
+        // LANGUAGE's list comes before the locale, its first language the game has wins.
+        {"", "", "en_US.UTF-8", "zh_CN:en", "zh"},
+        {"", "", "zh_CN.UTF-8", "fr:en", "en"},
+        {"", "", "en_US.UTF-8", "fr:de", "en"},
+        {"", "en", "en_US.UTF-8", "zh_CN", "en"},
+        {"", "", "C", "zh_CN", "en"}, // no locale, no translation
     };
     for (const auto& c : cases) {
         SimpleStorage::DeleteAll();
         if (*c.stored) SimpleStorage::save("language", std::string(c.stored));
-        Language::CommandLine = c.commandLine;
-        const ScopedLocale locale(c.locale);
-        Language::Init();
-        EXPECT_EQ(Language::Current(), c.chosen) << c.commandLine << " / " << c.stored << " / " << c.locale;
+        const ScopedEnv locale("LC_ALL", c.locale);
+        const ScopedEnv languages("LANGUAGE", c.language);
+        Language::Init(c.commandLine);
+        EXPECT_EQ(Language::Current(), c.chosen) << c.commandLine << " / " << c.stored << " / " << c.locale << " / "
+                                                 << (c.language ? c.language : "-");
         // ...and, like the command line's choice, never written over.
         EXPECT_EQ(SimpleStorage::loadString("language"), c.stored);
     }
@@ -90,7 +99,7 @@ TEST_F(LanguageTest, AChoiceSwitchesEveryPanelAtOnceAndIsStored) {
     EXPECT_EQ(SimpleStorage::loadString("language"), "zh");
 
     // The next start keeps the choice.
-    Language::Init();
+    Language::Init("");
     EXPECT_EQ(Language::Current(), "zh");
 }
 

@@ -197,6 +197,9 @@ TEST_P(ResultPanelsBase, NoThanksSaysWhatItPaysAndAChoiceLeavesOnlyThePaidAmount
         EXPECT_FALSE(panel.goldEvent->anim->child(i)->activeSelf()) << "zone " << i;
     frames(kFlightFrames);
     EXPECT_EQ(gold(), std::stoi(paid));
+    ASSERT_EQ(payoutRecords().size(), 1u);
+    EXPECT_EQ(payoutRecords()[0].amount, base) << "what was asked for";
+    EXPECT_EQ(payoutRecords()[0].paid, std::stoi(paid));
     // The next showing offers the bar again.
     PanelManager::Open(PanelsRes::GoldRanPanel, {});
     frames(1);
@@ -212,6 +215,8 @@ struct OwedCase {
     int goldAfter;
     const char* says; // in the log, empty: nothing
 };
+
+void PrintTo(const OwedCase& c, std::ostream* out) { *out << c.name; }
 
 class ResultPanelsOwed : public ResultPanels, public ::testing::WithParamInterface<OwedCase> {};
 
@@ -258,7 +263,7 @@ protected:
         notice = ui->addComponent<SavingNotice>();
     }
     // The band's text, empty when none shows.
-    std::string noticeText() const { return notice->shown() ? textAt(*notice->shown(), "Text") : ""; }
+    std::string noticeText() const { return notice->shown() ? textAt(*notice->shown(), "Band/Text") : ""; }
 
     bt::test::FailingDisk disk; // made before the store opens, so it goes through it
     SavingNotice* notice = nullptr;

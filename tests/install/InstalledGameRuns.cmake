@@ -15,7 +15,7 @@ endif()
 set(moved ${WORK_DIR}/moved)
 file(RENAME ${prefix} ${moved})
 
-foreach(file bin/bluetide share/bluetide/assets/scene/Main.json share/applications/bluetide.desktop
+foreach(file bin/bluetide share/games/bluetide/assets/scene/Main.json share/applications/bluetide.desktop
              share/icons/hicolor/48x48/apps/bluetide.png share/icons/hicolor/256x256/apps/bluetide.png)
   if(NOT EXISTS ${moved}/${file})
     message(FATAL_ERROR "the install has no ${file}")
@@ -56,12 +56,12 @@ if(NOT exit_code EQUAL 0 OR NOT template STREQUAL "levels/Level1" OR crowds EQUA
   message(FATAL_ERROR "the installed game did not build level 1: exit ${exit_code}, template '${template}', "
     "${crowds} crowds, ${errors} errors\n${output}")
 endif()
-file(GLOB_RECURSE written ${moved}/share/bluetide/assets/*.db ${moved}/share/bluetide/assets/*.log)
+file(GLOB_RECURSE written ${moved}/share/games/bluetide/assets/*.db ${moved}/share/games/bluetide/assets/*.log)
 if(written)
   message(FATAL_ERROR "the installed game wrote into its assets: ${written}")
 endif()
 
-file(REMOVE ${moved}/share/bluetide/assets/levels/Level1.json)
+file(REMOVE ${moved}/share/games/bluetide/assets/levels/Level1.json)
 run_installed(without-level1)
 string(JSON errors GET "${report}" log error)
 string(FIND "${report}" "levels/Level1" named)

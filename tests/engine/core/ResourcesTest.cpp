@@ -74,5 +74,23 @@ TEST_F(ResourceRoots, TypedLoadersCacheSuccessesOnly) {
     EXPECT_EQ(r.load<int>("config/a"), nullptr); // no loader for that type
 }
 
+// A file bound from outside the roots (the system's fonts) serves its path when no root has it.
+TEST_F(ResourceRoots, BoundFilesComeAfterEveryRoot) {
+    const std::filesystem::path system = test::makeTempDir("bt-res-system");
+    write(system / "roboto/Bold.ttf", "system font");
+    write(overlay / "fonts/Mine.ttf", "overlay font");
+    Resources r({base});
+    r.addOverlay(overlay);
+    r.bindFile("fonts/Bold", system / "roboto/Bold.ttf");
+    r.bindFile("fonts/Mine", system / "roboto/Bold.ttf");
+    r.bindFile("fonts/Gone", system / "nowhere/Gone.ttf");
+    const std::vector<std::string> ttf{".ttf"};
+    EXPECT_EQ(r.find("fonts/Bold", ttf), system / "roboto/Bold.ttf");
+    EXPECT_EQ(r.find("fonts/Mine", ttf), overlay / "fonts/Mine.ttf") << "a root's own file wins";
+    EXPECT_FALSE(r.find("fonts/Gone", ttf)) << "a bound file that is not there is not found";
+    EXPECT_FALSE(r.find("fonts/Bold", {".json"})) << "nor one of another kind";
+    std::filesystem::remove_all(system);
+}
+
 } // namespace
 } // namespace bt

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/platform/SystemLocale.h"
 
@@ -20,23 +21,30 @@ TEST(SystemLocale, TheLanguagePartOfALocaleName) {
     for (const auto& c : cases) EXPECT_EQ(localeLanguage(c.locale), c.language) << c.locale;
 }
 
-TEST(SystemLocale, LcAllThenLcMessagesThenLangDecide) {
+TEST(SystemLocale, LanguageListsThenLcAllThenLcMessagesThenLangDecide) {
     const struct {
         std::map<std::string, std::string> env;
-        const char* language;
+        std::vector<std::string> languages;
     } cases[] = {
-        {{{"LC_ALL", "zh_CN.UTF-8"}, {"LC_MESSAGES", "en_US"}, {"LANG", "en_US"}}, "zh"},
-        {{{"LC_ALL", ""}, {"LC_MESSAGES", "zh_CN"}, {"LANG", "en_US"}}, "zh"}, // empty counts as not set
-        {{{"LANG", "zh_SG.UTF-8"}}, "zh"},
-        {{{"LC_ALL", "C"}, {"LANG", "zh_CN"}}, ""}, // "C" is set: it decides, and asks for nothing
-        {{}, ""},
+        {{{"LC_ALL", "zh_CN.UTF-8"}, {"LC_MESSAGES", "en_US"}, {"LANG", "en_US"}}, {"zh"}},
+        {{{"LC_ALL", ""}, {"LC_MESSAGES", "zh_CN"}, {"LANG", "en_US"}}, {"zh"}}, // empty counts as not set
+        {{{"LANG", "zh_SG.UTF-8"}}, {"zh"}},
+        {{{"LC_ALL", "C"}, {"LANG", "zh_CN"}}, {}}, // "C" is set: it decides, and asks for nothing
+        {{}, {}},
+        // LANGUAGE comes first, in its own order, each language once.
+        {{{"LANG", "en_US"}, {"LANGUAGE", "zh_CN:en"}}, {"zh", "en"}},
+        {{{"LANG", "zh_CN.UTF-8"}, {"LANGUAGE", "fr:de_DE::en_GB"}}, {"fr", "de", "en", "zh"}},
+        {{{"LC_MESSAGES", "en_US"}, {"LANGUAGE", ""}}, {"en"}},
+        // A "C" locale (or none) means no translation at all: LANGUAGE is not looked at.
+        {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "zh_CN"}}, {}},
+        {{{"LANGUAGE", "zh_CN"}}, {}},
     };
     for (const auto& c : cases) {
         auto get = [&](const char* name) -> const char* {
             auto it = c.env.find(name);
             return it == c.env.end() ? nullptr : it->second.c_str();
         };
-        EXPECT_EQ(systemLanguage(get), c.language);
+        EXPECT_EQ(systemLanguages(get), c.languages);
     }
 }
 

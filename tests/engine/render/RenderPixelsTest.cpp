@@ -7,7 +7,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace bt {
@@ -25,6 +29,35 @@ TEST_F(RenderPixels, AnUnlitCubeShowsItsColourOnTheClearColour) {
     EXPECT_TRUE(colorNear(image.at(32, 32), Color(1, 0.5f, 0)));
     EXPECT_TRUE(colorNear(image.at(1, 1), Color(0, 0, 0.5f)));
     EXPECT_TRUE(colorNear(image.at(62, 62), Color(0, 0, 0.5f)));
+}
+
+// An overlay camera draws what it sees over the UI, inside its rectangle only, and the main
+// camera does not see its far-off stage.
+TEST_F(RenderPixels, AnOverlayCameraDrawsItsStageOverTheUiInItsRectangle) {
+    Camera& camera = addCamera();
+    camera.clearColor = Color(0, 0, 0.5f);
+    SceneObject* canvas = scene().createObject("Canvas");
+    canvas->addComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    SceneObject* panel = scene().createObject("Panel", canvas);
+    rectTransformOf(*panel).setStretchFull();
+    panel->addComponent<Image>()->color = Color(0, 1, 0);
+
+    addMesh("Cube", Color(1, 0, 0), {500, 0, 0}); // the stage, far to the side
+    SceneObject* view = scene().createObject("Overlay");
+    view->transform().setPosition({500, 0, -3});
+    auto* overlay = view->addComponent<Camera>();
+    overlay->main = false;
+    overlay->overlay = true;
+    overlay->overlayRect = {8, 8, 24, 24};
+    ASSERT_EQ(Camera::overlayCameras().size(), 1u);
+
+    const PixelImage image = draw();
+    EXPECT_TRUE(colorNear(image.at(20, 20), Color(1, 0, 0))) << "the stage, inside the rectangle";
+    EXPECT_TRUE(colorNear(image.at(9, 9), Color(0, 1, 0))) << "inside the rectangle, beside the cube: the UI shows";
+    EXPECT_TRUE(colorNear(image.at(48, 20), Color(0, 1, 0))) << "outside it";
+    EXPECT_TRUE(colorNear(image.at(20, 44), Color(0, 1, 0))) << "above it, where a cube of the main view would be";
+    overlay->overlayRect = {0, 0, 0, 0};
+    EXPECT_TRUE(colorNear(draw().at(20, 20), Color(0, 1, 0))) << "no rectangle: not drawn";
 }
 
 TEST_F(RenderPixels, TheGradientRunsFromBottomToTop) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Resources.h"
 #include "engine/render/FontAtlas.h"
 #include "engine/render/FontFace.h"
@@ -9,23 +12,6 @@
 
 namespace bt {
 namespace {
-
-TEST(Utf8, DecodesAndReplacesMalformedBytes) {
-    struct Case {
-        const char* text;
-        std::vector<char32_t> expected;
-    };
-    const Case cases[] = {
-        {"Ab", {'A', 'b'}},
-        {"\xC3\xA9", {0xE9}},
-        {"\xE4\xB8\xAD", {0x4E2D}},
-        {"\xF0\x9F\x98\x80", {0x1F600}},
-        {"\xFFx", {0xFFFD, 'x'}},
-        {"\xE4\xB8", {0xFFFD, 0xFFFD}}, // cut short
-        {"\xC3(", {0xFFFD, '('}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(decodeUtf8(c.text), c.expected) << c.text;
-}
 
 class TextLayoutTest : public test::EngineFixture {
 protected:
@@ -79,6 +65,36 @@ TEST_F(TextLayoutTest, BreaksLinesAtNewlinesAndWrapsAtTheWidth) {
         if (c.lines > 1 && c.width < 1000) {
             EXPECT_LE(b.size.x, c.width + 0.5f);
         }
+    }
+}
+
+// Chinese text wraps between any two characters, but a line never starts with closing
+// punctuation (it hangs at the end of the line it closes) nor ends with opening punctuation.
+TEST_F(TextLayoutTest, PunctuationStaysWithTheTextItBelongsTo) {
+    struct Case {
+        const char* what;
+        const char* text;
+        float width;
+        std::vector<std::u32string> lines; // what each line starts with
+    };
+    const Case cases[] = {
+        {"a comma hangs", "你好，世界", 60, {U"你", U"世"}},
+        {"two closing marks hang together", "一二三。」四", 90, {U"一", U"四"}},
+        {"an opening bracket goes to the next line", "你（好）", 60, {U"你", U"（"}},
+        {"a Latin comma after Chinese", "你好世,界", 85, {U"你", U"界"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<char32_t> chars = decodeUtf8(c.text);
+        const TextBlock b = layout(c.text, {{0, 0}, {c.width, 300}});
+        ASSERT_EQ(b.quads.size(), chars.size()) << "one glyph per character";
+        std::u32string starts;
+        for (std::size_t i = 0; i < b.quads.size(); ++i)
+            if (i == 0 || b.quads[i].min.y < b.quads[i - 1].min.y - 10) starts += chars[i];
+        std::u32string expected;
+        for (const auto& line : c.lines) expected += line;
+        EXPECT_EQ(b.lineCount, static_cast<int>(c.lines.size()));
+        EXPECT_TRUE(starts == expected) << "the lines start with other characters";
     }
 }
 

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Resources.h"
 #include "engine/storage/DeviceId.h"
@@ -39,23 +42,28 @@ protected:
     }
 };
 
-TEST_F(FoldersTest, DefaultPersistentFolderFollowsXdgThenHome) {
+TEST_F(FoldersTest, DefaultDataAndStateFoldersFollowXdgThenHome) {
     struct Case {
         const char* xdg;
         const char* home;
-        fs::path expected;
+        fs::path data;
+        fs::path state;
     };
     const Case cases[] = {
-        {"/data/xdg", "/home/p", "/data/xdg/bluetide"},
-        {nullptr, "/home/p", "/home/p/.local/share/bluetide"},
-        {"", "/home/p", "/home/p/.local/share/bluetide"},
-        {"relative/xdg", "/home/p", "/home/p/.local/share/bluetide"}, // the XDG rules ignore it
+        {"/data/xdg", "/home/p", "/data/xdg/bluetide", "/data/xdg/bluetide"},
+        {nullptr, "/home/p", "/home/p/.local/share/bluetide", "/home/p/.local/state/bluetide"},
+        {"", "/home/p", "/home/p/.local/share/bluetide", "/home/p/.local/state/bluetide"},
+        {"relative/xdg", "/home/p", "/home/p/.local/share/bluetide", "/home/p/.local/state/bluetide"}, // ignored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
-        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
         ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(defaultPersistentDataFolder(), c.expected);
+        {
+            ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+            EXPECT_EQ(defaultPersistentDataFolder(), c.data);
+        }
+        ScopedEnv xdg("XDG_STATE_HOME", c.xdg);
+        EXPECT_EQ(defaultStateFolder(), c.state);
     }
 }
 
@@ -102,12 +110,46 @@ TEST_F(FoldersTest, SharedSettingsLiveInThePersistentFolderAndFollowIt) {
     EXPECT_EQ(settings().getInt("level"), 7);
 }
 
-TEST_F(FoldersTest, LogFileIsWrittenInThePersistentFolder) {
-    setPersistentDataFolder(dir);
+// The log is state: it goes to the state folder, not among the stored settings; a data folder
+// chosen with --data-dir keeps everything of its run, the log too.
+TEST_F(FoldersTest, TheLogGoesToTheStateFolderUnlessADataFolderWasChosen) {
+    ScopedEnv state("XDG_STATE_HOME", (dir / "state").c_str());
+    ScopedEnv data("XDG_DATA_HOME", (dir / "data").c_str());
+    setPersistentDataFolder({});
+    EXPECT_EQ(logFilePath(), dir / "state" / "bluetide" / "bluetide.log");
     openLogFile();
-    log::info("a line for the log file");
+    log::info("a line for the state folder");
+    EXPECT_FALSE(fs::exists(dir / "data" / "bluetide" / "bluetide.log"));
+
+    setPersistentDataFolder(dir / "chosen");
+    EXPECT_EQ(logFilePath(), dir / "chosen" / "bluetide.log");
+    openLogFile();
+    log::info("a line for the chosen folder");
     log::openFile((dir / "after.log").string()); // let go of bluetide.log
-    EXPECT_NE(readFile(dir / "bluetide.log").value_or("").find("a line for the log file"), std::string::npos);
+    EXPECT_NE(readFile(dir / "state" / "bluetide" / "bluetide.log").value_or("").find("a line for the state folder"),
+              std::string::npos);
+    EXPECT_NE(readFile(dir / "chosen" / "bluetide.log").value_or("").find("a line for the chosen folder"), std::string::npos);
+}
+
+// A long life of the game keeps at most four log files of 1 MB each, the newest lines in
+// bluetide.log.
+TEST_F(FoldersTest, TheLogIsRotatedBySize) {
+    log::setConsoleOff();
+    log::openFile((dir / "bluetide.log").string());
+    const std::string line(1000, 'x');
+    for (int i = 0; i < 4500; ++i) log::info(line);
+    log::info("the newest line");
+    log::openFile((dir / "after.log").string());
+    log::setConsoleLevel(log::Level::Error);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != "after.log") {
+            names.push_back(e.path().filename().string());
+            EXPECT_LE(fs::file_size(e.path()), 1024u * 1024u) << e.path();
+        }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bluetide.1.log", "bluetide.2.log", "bluetide.3.log", "bluetide.log"}));
+    EXPECT_NE(readFile(dir / "bluetide.log").value_or("").find("the newest line"), std::string::npos);
 }
 
 using DeviceIdTest = FoldersTest;
