@@ -3,10 +3,10 @@
 // up among those before it (what the report did before, quadratic).
 #include <benchmark/benchmark.h>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <variant>
 
+#include "bench/support/ScratchFolder.h"
 #include "engine/core/Log.h"
 #include "engine/storage/SettingsData.h"
 #include "engine/storage/SettingsStore.h"
@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 struct FilledStore {
     explicit FilledStore(int keys) {
         bt::log::setConsoleLevel(bt::log::Level::Error);
-        dir = fs::temp_directory_path() / ("bluetide-bench-report-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
+        dir = bench::scratchFolder("report");
         store = std::make_unique<bt::SettingsStore>(dir / "settings.db");
         bt::SettingChanges changes;
         for (int i = 0; i < keys; ++i) changes.push_back({"key" + std::to_string(i), bt::SettingValue(i)});

@@ -30,14 +30,20 @@ constexpr float kResultPanelDelay = 2.0f;
 // Counters stop at their largest value instead of wrapping negative.
 int plusOne(int v) { return v == std::numeric_limits<int>::max() ? v : v + 1; }
 
-// The level number in analytics texts: one more than the levels won, also at the largest count.
-std::string levelNumber() { return std::to_string(static_cast<std::int64_t>(SimpleStorage::loadInt(StorageKey::realLevel)) + 1); }
+std::string levelNumber() { return std::to_string(LevelManager::LevelNumber()); }
 } // namespace
+
+int LevelManager::LevelNumber() { return plusOne(SimpleStorage::loadInt(StorageKey::realLevel)); }
 
 void LevelManager::start() {
     Instance = this;
     addProgressReport();
     addLevelReport();
+    // No rule counts wins below zero: a negative count is damage.
+    if (const int won = SimpleStorage::loadInt(StorageKey::realLevel); won < 0) {
+        bt::log::warning("the stored count of levels won (\"realLevel\") is " + std::to_string(won) + ", below zero: counted from 0");
+        SimpleStorage::save(StorageKey::realLevel, 0);
+    }
     PayPendingReward();
     Create();
 }

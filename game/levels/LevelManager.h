@@ -26,6 +26,9 @@ public:
     void Create();
     void WinHandler();
     void Failhandler();
+    // The number the player sees for the level being played: levels won + 1, stopping at the
+    // largest int like the count itself.
+    static int LevelNumber();
     // The win panel's payout of the base reward: BaseRewardGold in whole coins (div 20, x 20).
     int RewardGold() const;
     // Pays a reward left owed by a game closed on the win panel, once (start() calls it).

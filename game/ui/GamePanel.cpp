@@ -6,8 +6,6 @@
 #include "engine/core/Registry.h"
 #include "game/devices/AudioManager.h"
 #include "game/devices/TalkingHandle.h"
-#include "game/foundation/SimpleStorage.h"
-#include "game/foundation/StorageKey.h"
 #include "game/levels/LevelManager.h"
 #include "game/ui/PanelManager.h"
 
@@ -18,7 +16,7 @@ void GamePanel::onReflesh(const PanelArgs& list) { bt::detach(show(false)); }
 bt::Task<> GamePanel::show(bool first) {
     Level = LevelManager::Instance ? LevelManager::Instance->Level : bt::Ref<::Level>();
     if (first) bt::log::info(Level ? Level->object().name() + " (Level)" : std::string("null"));
-    level = storage::SimpleStorage::loadInt(StorageKey::realLevel) + 1;
+    level = LevelManager::LevelNumber();
     if (Text) Text->setText(std::to_string(level));
     if (!first && guide) guide->setActive(false);
     if (btn) btn->setActive(false);

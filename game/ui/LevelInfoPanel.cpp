@@ -1,5 +1,9 @@
 #include "game/ui/LevelInfoPanel.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/Registry.h"
 #include "engine/scene/Template.h"
 
@@ -25,11 +29,13 @@ void LevelInfoPanel::onReflesh(const PanelArgs& list) { init(); }
 void LevelInfoPanel::init() {
     // No cells, or a block size changed to nothing since: nothing to number.
     if (levelItems.empty() || interval <= 0) return;
-    const int r = storage::SimpleStorage::loadInt(StorageKey::realLevel);
+    const int r = std::max(storage::SimpleStorage::loadInt(StorageKey::realLevel), 0);
     const int c = r % interval;
     for (std::size_t i = 0; i < levelItems.size(); ++i)
         if (LevelInfoItem* item = levelItems[i].get()) {
-            item->Init(r - c + 1 + static_cast<int>(i), static_cast<int>(i) == c);
+            // The last block below the largest count numbers no cell past it.
+            const std::int64_t number = static_cast<std::int64_t>(r) - c + 1 + static_cast<std::int64_t>(i);
+            item->Init(static_cast<int>(std::min<std::int64_t>(number, std::numeric_limits<int>::max())), static_cast<int>(i) == c);
             item->MarkDone(static_cast<int>(i) < c); // the cells before the current one were won
         }
 }

@@ -110,7 +110,7 @@ TEST_F(Progression, TheWonCountStopsAtItsLargestValue) {
     manager->Level->Success.raise();
     EXPECT_EQ(SimpleStorage::loadInt(StorageKey::realLevel), INT_MAX);
     EXPECT_EQ(SimpleStorage::loadInt(StorageKey::Level), 2);
-    EXPECT_EQ(host->analyticsEvents(), std::vector<std::string>{"第2147483648关成功"});
+    EXPECT_EQ(host->analyticsEvents(), std::vector<std::string>{"第2147483647关成功"}) << "the number stops there too";
 }
 
 TEST_F(Progression, WinsLoopTheTemplatesWhileTheWonCountGoesOn) {

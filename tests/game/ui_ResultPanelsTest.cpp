@@ -18,6 +18,8 @@
 #include "game/levels/LevelManager.h"
 #include "game/levels/ProgressReport.h"
 #include "game/ui/GoldRanPanel.h"
+#include "game/ui/LevelInfoItem.h"
+#include "game/ui/LevelInfoPanel.h"
 #include "game/ui/PanelsRes.h"
 #include "game/ui/SavingNotice.h"
 #include "tests/game/ui_PanelFixture.h"
@@ -305,6 +307,36 @@ TEST_F(ResultPanelsOnAFullDisk, TheRunKeepsItsProgressAndSaysOnceThatItIsNotSave
     EXPECT_EQ(fromDisk.getInt(StorageKey::realLevel), 2);
     EXPECT_EQ(fromDisk.getInt(StorageKey::pendingGold), 100);
 }
+
+struct WonCountCase {
+    const char* name;
+    int stored;
+    int storedAfter;  // a count below zero is damage: counted from 0
+    const char* shown; // the game panel's level number
+};
+
+void PrintTo(const WonCountCase& c, std::ostream* out) { *out << c.name; }
+
+class ResultPanelsWonCount : public ResultPanels, public ::testing::WithParamInterface<WonCountCase> {};
+
+TEST_P(ResultPanelsWonCount, TheLevelNumbersNeverWrap) {
+    const WonCountCase& c = GetParam();
+    SimpleStorage::save(StorageKey::realLevel, c.stored);
+    start();
+    EXPECT_EQ(SimpleStorage::loadInt(StorageKey::realLevel), c.storedAfter);
+    EXPECT_EQ(textAt(*PanelManager::Instance->find(PanelsRes::GamePanel), "LevelBadge/Level"), c.shown);
+    auto* strip = PanelManager::GetPanel<LevelInfoPanel>(PanelsRes::LevelInfoPanel);
+    ASSERT_FALSE(strip->items().empty());
+    for (const auto& item : strip->items()) EXPECT_GT(std::stoll(item->Level->text), 0) << item->Level->text;
+    win();
+    EXPECT_EQ(SimpleStorage::loadInt(StorageKey::realLevel), c.storedAfter == INT_MAX ? INT_MAX : c.storedAfter + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ResultPanelsWonCount,
+                         ::testing::Values(WonCountCase{"Largest", INT_MAX, INT_MAX, "2147483647"},
+                                           WonCountCase{"NearTheLargest", INT_MAX - 1, INT_MAX - 1, "2147483647"},
+                                           WonCountCase{"BelowZero", -5, 0, "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultPanels, AWinBeforeAnEarlierRewardWasChosenPaysThatOneToo) {
     start();
