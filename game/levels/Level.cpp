@@ -28,7 +28,7 @@ bt::Task<> Level::Init() {
     GroupView* blue = Blue.get();
     if (!blue) throw std::runtime_error(object().name() + ": the level has no blue crowd (Level.Blue)");
 
-    AudioManager::PlayBgm("BGM", 1);
+    AudioManager::PlayBgm(Music, 1);
     object().addComponent<EffectLayer>();
     if (Panel* touch = PanelManager::Open(PanelsRes::TouchPanel, {bt::Ref<bt::Object>(blue)})) {
         // Under every other panel: its full-screen press area must not take the taps meant for

@@ -3,6 +3,7 @@
 // sets its crowds up one after another and wires their end events; while the level runs it
 // marches the blue crowd; it decides the outcome and raises Success or Fail, to which the level
 // progression listens. A level reports one outcome: the first of Win and Lose stands.
+#include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -28,6 +29,8 @@ public:
     bt::Ref<GroupView> Boss;          // absent in levels that end at the finish
     LevelType levelType = LevelType::BOSS;
     bool IsOver = false;
+    // The music the level plays from its set-up (a sound under audio/); each theme has its own.
+    std::string Music = "BGM";
 
     // The set-up sequence; started before the first frame, awaited by nobody.
     bt::Task<> Init();

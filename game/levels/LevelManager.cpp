@@ -133,3 +133,9 @@ void LevelManager::winHandler() {
 void LevelManager::failHandler() { PanelManager::Open(PanelsRes::FailPanel, {}); }
 
 void LevelManager::overHanlder() { PanelManager::Close(PanelsRes::LevelInfoPanel); }
+
+std::string LevelManager::LevelMusic() {
+    const LevelManager* manager = Instance.get();
+    const ::Level* level = manager ? manager->Level.get() : nullptr;
+    return level ? level->Music : std::string("BGM");
+}

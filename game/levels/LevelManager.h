@@ -7,6 +7,8 @@
 // templates, with a warning). "realLevel" counts every level won, up to its largest value.
 // "pendingGold" is the reward a won level owes until the win panel pays it: stored with the
 // level advance, paid at the next start when the game closed before the player chose.
+#include <string>
+
 #include "engine/core/Object.h"
 #include "engine/scene/Behaviour.h"
 
@@ -26,6 +28,9 @@ public:
     void Create();
     void WinHandler();
     void Failhandler();
+    // The music of the level being played ("BGM" without one): what plays again after a result
+    // panel's jingle.
+    static std::string LevelMusic();
     // The number the player sees for the level being played: levels won + 1, stopping at the
     // largest int like the count itself.
     static int LevelNumber();

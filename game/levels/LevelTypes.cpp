@@ -5,6 +5,7 @@
 #include "game/levels/Level.h"
 #include "game/levels/LevelCurve.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/Sky.h"
 
 void registerLevelTypes() {
     bt::registry().addEnum<Level::LevelType>({{"Bubble", 0}, {"BOSS", 1}});
@@ -16,6 +17,7 @@ void registerLevelTypes() {
         .field("IsStart", &Level::IsStart)
         .field("levelType", &Level::levelType)
         .field("IsOver", &Level::IsOver)
+        .field("Music", &Level::Music)
         .op("Win", &Level::Win)
         .op("Lose", &Level::Lose);
     bt::registry()
@@ -32,4 +34,9 @@ void registerLevelTypes() {
         .op("winHandler", &LevelManager::winHandler)
         .op("failHandler", &LevelManager::failHandler)
         .op("overHanlder", &LevelManager::overHanlder);
+    bt::registry()
+        .add<Sky, bt::Behaviour>("Sky")
+        .field("top", &Sky::top)
+        .field("bottom", &Sky::bottom)
+        .field("fog", &Sky::fog);
 }

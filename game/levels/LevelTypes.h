@@ -1,3 +1,3 @@
 #pragma once
-// Registers Level (with its LevelType names) and LevelManager.
+// Registers Level (with its LevelType names), LevelManager and Sky.
 void registerLevelTypes();

@@ -1,8 +1,11 @@
 #include "game/track/AddMan.h"
 
+#include <vector>
+
 #include "engine/scene/SceneObject.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
+#include "game/fighters/ManView.h"
 #include "game/devices/AudioManager.h"
 #include "game/devices/Vibrate.h"
 #include "game/levels/Level.h"
@@ -14,6 +17,8 @@ int AddMan::Amount() const { return this->*GateRule::kind(addType).amount; }
 
 int AddMan::Wanted(int crowd) const { return GateRule::wanted(addType, Amount(), crowd); }
 
+int AddMan::Removed(int crowd) const { return GateRule::lost(addType, Amount(), crowd); }
+
 void AddMan::onTriggerEnter(bt::Collider& other) {
     if (isAdd) return;
     isAdd = true;
@@ -23,14 +28,18 @@ void AddMan::onTriggerEnter(bt::Collider& other) {
     GroupView* blue = level ? level->Blue.get() : nullptr;
     int added = 0;
     int wanted = 0;
+    int removed = 0;
     if (blue && blue->controller) {
-        wanted = Wanted(static_cast<int>(blue->mans.size()));
+        const int crowd = static_cast<int>(blue->mans.size());
+        wanted = Wanted(crowd);
         added = static_cast<int>(blue->controller->AddMan(wanted).size());
+        removed = RemoveMen(*blue, Removed(crowd));
     }
     bt::Data details = bt::Data::object();
     details["gate"] = object().name();
     details["asked"] = wanted;
     details["added"] = added;
+    if (removed > 0) details["removed"] = removed;
     recordLevelEvent("gate", std::move(details));
     HideWall();
     // The gate answers: its change rising from it, a chime and a tick.
@@ -39,6 +48,21 @@ void AddMan::onTriggerEnter(bt::Collider& other) {
         Vibrate::Rumble(Vibrate::Moment::Gate);
         GatePopup::Show(*this, blue->controller->Data.count);
     }
+}
+
+int AddMan::RemoveMen(GroupView& crowd, int count) {
+    // The newest fighters go first (they stand on the crowd's outer slots); each dies as any
+    // fighter does, so it leaves the crowd's lists, its count and its slot.
+    std::vector<bt::Ref<ManView>> doomed;
+    for (auto it = crowd.mans.rbegin(); it != crowd.mans.rend() && static_cast<int>(doomed.size()) < count; ++it)
+        if (*it) doomed.push_back(*it);
+    int removed = 0;
+    for (const auto& man : doomed)
+        if (ManView* m = man.get(); m && !m->IsGone()) {
+            m->Dead();
+            ++removed;
+        }
+    return removed;
 }
 
 void AddMan::HideWall() {

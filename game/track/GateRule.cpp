@@ -16,9 +16,23 @@ std::int64_t add(std::int64_t crowd, std::int64_t amount) { return crowd + std::
 // Multiple times the crowd; a Multiple of 1 or less adds nobody and removes nobody.
 std::int64_t multiply(std::int64_t crowd, std::int64_t amount) { return amount > 1 ? crowd * amount : crowd; }
 
+// Count fighters fewer; a crowd of Count or fewer is wiped out, a negative Count takes nobody.
+std::int64_t subtract(std::int64_t crowd, std::int64_t amount) {
+    return std::max<std::int64_t>(0, crowd - std::max<std::int64_t>(amount, 0));
+}
+
+// The crowd divided by Multiple, rounded down; a crowd smaller than Multiple keeps one fighter
+// (dividing never wipes a crowd out), and a Multiple of 1 or less takes nobody.
+std::int64_t divide(std::int64_t crowd, std::int64_t amount) {
+    if (amount <= 1 || crowd <= 0) return crowd;
+    return std::max<std::int64_t>(1, crowd / amount);
+}
+
 constexpr GateKind kKinds[] = {
     {AddMan::AddType::Add, "Add", "+", "Count", &AddMan::Count, add},
     {AddMan::AddType::Multiple, "Multiple", "x", "Multiple", &AddMan::Multiple, multiply},
+    {AddMan::AddType::Subtract, "Subtract", "-", "Count", &AddMan::Count, subtract},
+    {AddMan::AddType::Divide, "Divide", "÷", "Multiple", &AddMan::Multiple, divide},
 };
 
 } // namespace

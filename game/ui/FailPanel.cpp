@@ -9,7 +9,7 @@
 #include "game/levels/ProgressReport.h"
 
 void FailPanel::showing() {
-    AudioManager::PlayEffect("lose", [] { AudioManager::PlayBgm("BGM", 1); });
+    AudioManager::PlayEffect("lose", [] { AudioManager::PlayBgm(LevelManager::LevelMusic(), 1); });
     AndroidHandle::ShowMrecAd();
     AndroidHandle::ShowBannerAd();
 }

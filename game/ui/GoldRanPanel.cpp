@@ -25,7 +25,7 @@ int goldNow() { return Currency::GetCurrency(StorageKey::gold).Get(); }
 } // namespace
 
 void GoldRanPanel::showing() {
-    AudioManager::PlayEffect("win", [] { AudioManager::PlayBgm("BGM", 1); });
+    AudioManager::PlayEffect("win", [] { AudioManager::PlayBgm(LevelManager::LevelMusic(), 1); });
     AndroidHandle::ShowBannerAd();
     AndroidHandle::ShowMrecAd();
     paid = false;

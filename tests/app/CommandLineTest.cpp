@@ -296,12 +296,12 @@ TEST_F(Bluetide, ScriptedLinesWinLevelOneAndLoseLevelTwo) {
         EXPECT_GT(d.find("asked")->asInt(), 0);
         EXPECT_EQ(d.find("added")->asInt(), d.find("asked")->asInt()); // the crowd had the room
     }
-    EXPECT_EQ(gates, 3);
+    EXPECT_EQ(gates, 5);
     EXPECT_EQ(one["progress"]["level"].asInt(), 1);
     EXPECT_EQ(one["progress"]["realLevel"].asInt(), 1);
 
     fs::remove_all(dir / "data");
-    r = run("--headless --seed 3 --frames 4000 --input " + lines + "level1-win-level2-into-spikes.jsonl --report " +
+    r = run("--headless --seed 3 --frames 4000 --input " + lines + "level1-win-level2-along-the-left-wall.jsonl --report " +
             (dir / "two.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     bt::Data two = readJson(dir / "two.json");

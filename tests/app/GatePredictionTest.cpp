@@ -34,6 +34,10 @@ TEST_F(GatePrediction, ThePlannersCountThroughEachGateIsTheGamesOnATableOfCrowds
         {AddMan::AddType::Multiple, 2, 6},  {AddMan::AddType::Multiple, 3, 7},  {AddMan::AddType::Multiple, 1, 7},
         {AddMan::AddType::Multiple, 0, 7},  {AddMan::AddType::Multiple, -3, 7}, {AddMan::AddType::Multiple, 10, 3},
         {AddMan::AddType::Add, 7, 1},       {AddMan::AddType::Multiple, 5, 24}, // a full crowd
+        {AddMan::AddType::Subtract, 4, 6},  {AddMan::AddType::Subtract, -2, 6}, {AddMan::AddType::Subtract, 0, 6},
+        {AddMan::AddType::Subtract, 6, 6},  // wiped out
+        {AddMan::AddType::Divide, 2, 7},    {AddMan::AddType::Divide, 3, 20},   {AddMan::AddType::Divide, 4, 3}, // keeps one
+        {AddMan::AddType::Divide, 1, 6},    {AddMan::AddType::Divide, 0, 6},
     };
     build(1);
     for (const Case& c : cases) {
@@ -44,8 +48,9 @@ TEST_F(GatePrediction, ThePlannersCountThroughEachGateIsTheGamesOnATableOfCrowds
         setCrowd(c.crowd);
         AddMan& g = gate("GateAdd");
         g.addType = c.type;
-        g.Count = c.type == AddMan::AddType::Add ? c.amount : 0;
-        g.Multiple = c.type == AddMan::AddType::Multiple ? c.amount : 0;
+        g.Count = 0;
+        g.Multiple = 0;
+        g.*GateRule::kind(c.type).amount = c.amount;
 
         app::SteeringPlanner planner;
         ASSERT_TRUE(planner.target(level()));

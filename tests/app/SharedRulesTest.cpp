@@ -53,7 +53,7 @@ TEST(SharedRules, GateCountsAnswersEachLineAndRefusesABadOneByNumber) {
         const char* line;
         const char* says;
     } bad[] = {
-        {R"({"addType": "Divide", "amount": 2, "crowd": 7, "slots": 30})", "line 2: \"addType\" must be one of Add"},
+        {R"({"addType": "Square", "amount": 2, "crowd": 7, "slots": 30})", "line 2: \"addType\" must be one of Add"},
         {R"({"addType": "Add", "amount": 2, "crowd": -1, "slots": 30})", "line 2: \"crowd\" must be a whole number from 0"},
         {R"({"addType": "Add", "amount": 2.5, "crowd": 7, "slots": 30})", "line 2: \"amount\" must be a whole number"},
         {R"([1, 2])", "line 2: expected an object"},

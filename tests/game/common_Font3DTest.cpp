@@ -75,11 +75,15 @@ TEST_F(Font3DTest, TheGateLabelLaysOutItsOverriddenTextCentred) {
     auto tpl = bt::templates().parse(R"({"name":"Gate","children":[
         {"template":"font3d/GateLabel","name":"Label","position":[0,2.6,0],
          "overrides":[{"type":"Font3D","fields":{"text":"+10"}}]},
-        {"template":"font3d/GateLabel","name":"Times","overrides":[{"type":"Font3D","fields":{"text":"x2"}}]}]})",
+        {"template":"font3d/GateLabel","name":"Times","overrides":[{"type":"Font3D","fields":{"text":"x2"}}]},
+        {"template":"font3d/GateLabel","name":"Shrink","overrides":[{"type":"Font3D","fields":{"text":"-5÷3/4"}}]}]})",
                                      "gate.json");
     SceneObject* gate = bt::instantiate(*tpl);
     EXPECT_EQ(row(*gate->find("Label")), (std::vector<std::string>{"Plus@-1.2", "One@-0.4", "Zero@0.4"}));
     EXPECT_EQ(row(*gate->find("Times")), (std::vector<std::string>{"Times@-0.8", "Two@0"}));
+    // The shrinking gates' labels: "÷" and "/" both draw the divide glyph.
+    EXPECT_EQ(row(*gate->find("Shrink")), (std::vector<std::string>{"Minus@-2.4", "Five@-1.6", "Divide@-0.8", "Three@0",
+                                                                    "Divide@0.8", "Four@1.6"}));
     // Glyphs are drawn from x 0.1 to 0.7 of their own origin, so the row sits centred.
     SceneObject* plus = gate->find("Label")->child(0);
     EXPECT_NEAR(plus->find("Across")->transform().position().x, -0.8f, 1e-5f);

@@ -4,11 +4,13 @@
 #include <climits>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/Text.h"
 #include "game/crowds/GroupPositionController.h"
 #include "game/fighters/ManController.h"
 #include "game/fighters/ManView.h"
 #include "game/track/AddMan.h"
+#include "game/track/GateRule.h"
 #include "tests/game/levels_RunFixture.h"
 
 namespace {
@@ -63,6 +65,84 @@ TEST_F(Crowd, AGateAsksForTheRightNumber) {
         gate.Multiple = c.multiple;
         EXPECT_EQ(gate.Wanted(c.crowd), c.wanted);
     }
+}
+
+TEST_F(Crowd, EveryGateKindGivesTheCountOfItsRule) {
+    using T = AddMan::AddType;
+    struct Case {
+        T type;
+        int count, multiple, crowd, slots, after;
+    } cases[] = {
+        {T::Add, 10, 0, 7, 61, 17},
+        {T::Add, 10, 0, 55, 61, 61},      // no more than the free slots
+        {T::Add, -5, 0, 7, 61, 7},        // a negative Count adds nobody and takes nobody
+        {T::Multiple, 0, 3, 7, 61, 21},
+        {T::Multiple, 0, 0, 7, 61, 7},
+        {T::Subtract, 4, 0, 10, 61, 6},
+        {T::Subtract, 10, 0, 10, 61, 0},  // a crowd of N or fewer is wiped out
+        {T::Subtract, 15, 0, 10, 61, 0},
+        {T::Subtract, -3, 0, 10, 61, 10}, // a negative Count takes nobody
+        {T::Divide, 0, 2, 11, 61, 5},     // rounded down
+        {T::Divide, 0, 3, 2, 61, 1},      // a crowd smaller than N keeps one fighter
+        {T::Divide, 0, 1, 9, 61, 9},
+        {T::Divide, 0, 0, 9, 61, 9},
+        {T::Divide, 0, 2, 0, 61, 0},
+    };
+    for (const Case& c : cases) {
+        AddMan gate;
+        gate.addType = c.type;
+        gate.Count = c.count;
+        gate.Multiple = c.multiple;
+        EXPECT_EQ(GateRule::countThrough(c.type, gate.Amount(), c.crowd, c.slots), c.after)
+            << static_cast<int>(c.type) << " " << c.count << "/" << c.multiple << " on " << c.crowd;
+        const bool shrinks = c.type == T::Subtract || c.type == T::Divide;
+        EXPECT_EQ(gate.Removed(c.crowd), shrinks ? c.crowd - c.after : 0);
+        if (shrinks) {
+            EXPECT_EQ(gate.Wanted(c.crowd), 0);
+        }
+    }
+}
+
+TEST_F(Crowd, AShrinkingGateKillsTheNewestFightersThroughTheDeathPath) {
+    AddMan* gate = level().object().find("GateAdd")->getComponent<AddMan>();
+    int deaths = 0;
+    for (const auto& m : blue().mans) m->DeadEvent.add([&deaths](ManView*) { ++deaths; });
+    const bt::Ref<ManView> oldest = blue().mans.front();
+    struct Case {
+        AddMan::AddType type;
+        int count, multiple, left;
+    } cases[] = {{AddMan::AddType::Subtract, 4, 0, 2}, {AddMan::AddType::Divide, 0, 4, 1}};
+    for (const Case& c : cases) {
+        gate->isAdd = false; // the same gate again, of another kind
+        gate->addType = c.type;
+        gate->Count = c.count;
+        gate->Multiple = c.multiple;
+        const int before = blueController().Data.count;
+        gate->onTriggerEnter(*blue().mans[0]->object().getComponent<bt::Collider>());
+        EXPECT_EQ(blueController().Data.count, c.left);
+        EXPECT_EQ(blue().mans.size(), static_cast<std::size_t>(c.left));
+        EXPECT_EQ(deaths, 6 - c.left);
+        EXPECT_EQ(blue().mans.front().get(), oldest.get());
+        EXPECT_EQ(labelShows(), c.left);
+        const bt::Data timeline = levelTimeline();
+        const bt::Data& last = timeline[timeline.size() - 1];
+        EXPECT_EQ(last.find("event")->asString(), "gate");
+        EXPECT_EQ(last.find("details")->find("added")->asInt(), 0);
+        EXPECT_EQ(last.find("details")->find("removed")->asInt(), before - c.left);
+    }
+    frames(10);
+    EXPECT_FALSE(level().IsOver); // one fighter left: the level goes on
+}
+
+TEST_F(Crowd, ASubtractingGateLargerThanTheCrowdLosesTheLevel) {
+    AddMan* gate = level().object().find("GateAdd")->getComponent<AddMan>();
+    gate->addType = AddMan::AddType::Subtract;
+    gate->Count = 20;
+    level().IsStart = true;
+    gate->onTriggerEnter(*blue().mans[0]->object().getComponent<bt::Collider>());
+    EXPECT_EQ(blueController().Data.count, 0);
+    EXPECT_TRUE(runUntil([&] { return level().IsOver; }, 30));
+    EXPECT_EQ(levelOutcome(), "lose");
 }
 
 TEST_F(Crowd, TheCrowdEndsOnceAHundredMillisecondsAfterItsLastDeath) {

@@ -27,7 +27,7 @@ std::string errorOf(const std::function<void()>& fn) {
 }
 
 TEST_F(Loading, MissingTemplatesAndSpritesAreErrorsWithTheirPath) {
-    EXPECT_EQ(errorOf([] { Loader::Template("levels/Level99"); }), "加载预制体路径不存在：levels/Level99");
+    EXPECT_EQ(errorOf([] { Loader::Template("levels/Level999"); }), "加载预制体路径不存在：levels/Level999");
     EXPECT_EQ(errorOf([] { Loader::Sprite("ui/NoSuchSprite"); }), "加载图片路径不存在：ui/NoSuchSprite");
     EXPECT_NE(Loader::Template("game/foundation/FastConstants"), nullptr);
 }

@@ -170,16 +170,16 @@ TEST_F(Progression, ACreateWithinTheTwoSecondsDoesNotStopTheResultPanel) {
 }
 
 TEST_F(Progression, AMissingTemplateStopsAfterRemovingTheOldLevel) {
-    SimpleStorage::save(StorageKey::Level, 98);
-    start(100); // "levels/Level99" does not exist
-    EXPECT_TRUE(logged(Level::Error, "加载预制体路径不存在：levels/Level99"));
+    SimpleStorage::save(StorageKey::Level, 998);
+    start(1000); // "levels/Level999" does not exist
+    EXPECT_TRUE(logged(Level::Error, "加载预制体路径不存在：levels/Level999"));
     EXPECT_EQ(levelName(), "none");
     EXPECT_TRUE(openedUrls().empty());
 
     SimpleStorage::save(StorageKey::Level, 0);
     manager->Create();
     ASSERT_EQ(levelName(), "Level1");
-    SimpleStorage::save(StorageKey::Level, 98);
+    SimpleStorage::save(StorageKey::Level, 998);
     EXPECT_THROW(manager->Create(), std::runtime_error);
     frames(1);
     EXPECT_EQ(levelName(), "none");
