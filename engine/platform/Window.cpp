@@ -132,7 +132,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
     const double scale = hidden || !options.scaleToDisplay ? 1.0 : displayScale();
     width = static_cast<int>(std::lround(width * scale));
     height = static_cast<int>(std::lround(height * scale));
-    if (!hidden) fitToDisplay(width, height);
+    // A size asked for exactly is kept; the default one shrinks to fit a small screen.
+    if (!hidden && options.scaleToDisplay) fitToDisplay(width, height);
 #endif
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;

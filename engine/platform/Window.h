@@ -32,7 +32,8 @@ struct WindowOptions {
     int width = 540;
     int height = 960;
     // Scale the window by the display's DPI (a 192 DPI display gets twice the size) where the
-    // system does not scale windows itself; off for a size asked for exactly.
+    // system does not scale windows itself, and shrink it to fit a smaller screen; off for a
+    // size asked for exactly.
     bool scaleToDisplay = true;
     bool fullscreen = false;
     // The window's icon as a PNG file's bytes (none: the system's default icon).

@@ -45,16 +45,16 @@ CurrencyFlyAni::Flight::~Flight() {
 
 void CurrencyFlyAni::Play(const std::string& url, bt::Vec3 startPos, bt::Vec3 endPos, EndGolFly completeCallBack,
                           int gold) {
-    start(url, startPos, endPos, std::move(completeCallBack), gold, false);
+    launch(url, startPos, endPos, std::move(completeCallBack), gold, false);
 }
 
 void CurrencyFlyAni::PlayPaid(const std::string& url, bt::Vec3 startPos, bt::Vec3 endPos, EndGolFly completeCallBack,
                               int gold) {
-    start(url, startPos, endPos, std::move(completeCallBack), gold, true);
+    launch(url, startPos, endPos, std::move(completeCallBack), gold, true);
 }
 
-void CurrencyFlyAni::start(const std::string& url, bt::Vec3 startPos, bt::Vec3 endPos, EndGolFly completeCallBack,
-                           int gold, bool paid) {
+void CurrencyFlyAni::launch(const std::string& url, bt::Vec3 startPos, bt::Vec3 endPos, EndGolFly completeCallBack,
+                            int gold, bool paid) {
     const auto tpl = Loader::Template(url);
     auto flight = std::make_shared<Flight>();
     flight->endGolFly = std::move(completeCallBack);

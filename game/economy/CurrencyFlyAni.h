@@ -53,11 +53,8 @@ private:
     };
     using FlightRef = std::shared_ptr<Flight>;
 
-    // The engine's first-frame callback stays visible beside the flight's own start (clang's
-    // -Woverloaded-virtual).
-    using bt::Behaviour::start;
-    void start(const std::string& url, bt::Vec3 startPos, bt::Vec3 endPos, EndGolFly completeCallBack, int gold,
-               bool paid);
+    void launch(const std::string& url, bt::Vec3 startPos, bt::Vec3 endPos, EndGolFly completeCallBack, int gold,
+                bool paid);
     // The burst, the flight to the icon and the scatter, chained by tween completions.
     void phaseOne(bt::SceneObject& obj, bt::Vec3 endPos, FlightRef flight);
     void phaseTwo(bt::SceneObject& obj, bt::Vec3 endPos, FlightRef flight);

@@ -77,6 +77,12 @@ TEST_F(Bluetide, WrongInputIsAOneLineErrorWithExitCode2) {
         {"--headless --frames 10 --seed -5", "--seed must be a whole number from 0 to 9223372036854775807, got \"-5\""},
         {"--headless --frames 10 --seed 18446744073709551616", "--seed must be a whole number from 0 to"},
         {"--headless --frames 10 --seed 9223372036854775808", "--seed must be a whole number from 0 to"},
+        {"--headless --frames 10 --window-size 1280", "--window-size must be WIDTHxHEIGHT, each a whole number from 64 to 16384, got \"1280\""},
+        {"--headless --frames 10 --window-size 0x720", "--window-size must be WIDTHxHEIGHT"},
+        {"--headless --frames 10 --window-size 1280x720x2", "--window-size must be WIDTHxHEIGHT"},
+        {"--headless --frames 10 --window-size 99999x720", "--window-size must be WIDTHxHEIGHT"},
+        {"--headless --frames 10 --window-size -1280x720", "--window-size must be WIDTHxHEIGHT"},
+        {"--headless --frames 10 --ads always", "--ads"},
         // Output files are tried before the first frame.
         {"--headless --frames 10 --record " + (dir / "nowhere" / "rec.jsonl").string(), "--record: cannot write"},
         {"--headless --frames 10 --report " + dir.string(), "--report: cannot write " + dir.string() + ": it is a folder"},
