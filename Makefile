@@ -25,6 +25,7 @@ endif
 
 test: build
 	$(WITH_DISPLAY) ctest --preset default
+	$(MAKE) --no-print-directory web-test
 	cmake --preset asan -DBLUETIDE_WERROR=$(WERROR)
 	cmake --build --preset asan
 	$(WITH_DISPLAY) ctest --preset asan

@@ -132,18 +132,21 @@
   // Sound and game time stop while the page is hidden (another tab, the phone's home screen);
   // the browser stops the page's frames itself, the sound needs telling. Hiding is also the last
   // moment a phone surely gives: the log and anything else unsynced go to IndexedDB.
+  // Sound the browser has not let start yet (it starts with the first touch, click or key, by
+  // SDL's audio) is left to that.
+  let suspendedByHiding = false;
   document.addEventListener("visibilitychange", function () {
     const audio = window.Module && Module.SDL2 && Module.SDL2.audioContext;
     if (document.hidden) {
-      if (audio && audio.state === "running") audio.suspend();
+      if (audio && audio.state === "running") {
+        audio.suspend();
+        suspendedByHiding = true;
+      }
       page.syncDataFolder();
-    } else if (audio && audio.state === "suspended" && page.soundStarted) {
+    } else if (audio && suspendedByHiding) {
+      suspendedByHiding = false;
       audio.resume();
     }
-  });
-  // Browsers start sound only from a touch, click or key; SDL's audio resumes itself on one.
-  ["touchend", "mouseup", "keydown"].forEach(function (type) {
-    window.addEventListener(type, function () { page.soundStarted = true; }, { once: true, capture: true });
   });
 
   function startModule() {
@@ -157,23 +160,25 @@
     document.body.appendChild(script);
   }
 
-  function refuse() {
-    page.refused = true;
-    say("Blue Tide is already open in another tab or window of this browser. Close it, then reload this page.");
-  }
-
   // One copy per browser profile, as one copy per data folder on the desktop: the lock is held
   // for as long as the page lives and dropped by the browser when it closes, however it closes.
+  // A page that finds it taken says so and waits: it starts once the other copy is closed.
+  const lockName = "bluetide-data-folder";
+  function runHoldingLock() {
+    page.refused = false;
+    startModule();
+    return new Promise(function () {}); // held until the page goes
+  }
   if (page.botRun) {
     startModule();
   } else if (navigator.locks && navigator.locks.request) {
-    navigator.locks.request("bluetide-data-folder", { ifAvailable: true }, function (lock) {
-      if (!lock) {
-        refuse();
-        return undefined;
-      }
-      startModule();
-      return new Promise(function () {}); // held until the page goes
+    navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
+      if (lock) return runHoldingLock();
+      page.refused = true;
+      say("Blue Tide is already open in another tab or window of this browser. " +
+          "Close it, and the game starts here.");
+      navigator.locks.request(lockName, runHoldingLock);
+      return undefined;
     });
   } else {
     console.warn("blue tide: this browser has no Web Locks, so a second tab is not refused");

@@ -1,15 +1,15 @@
 // The offline copy of the game: every file of the build is cached when the service worker
 // installs, and served from the cache first, so the game starts without a network after the
-// first visit. A new build has a new cache name (the build's hash); the old cache goes once it
-// takes over.
+// first visit. A new build has a new cache name (the build's hash) and takes over only once no
+// tab of the old one is open (a page must get its script and its module from the same build);
+// the old cache goes then.
 "use strict";
 
 const CACHE = "bluetide-@BUILD_HASH@";
 const FILES = [@BUILD_FILES@];
 
 self.addEventListener("install", function (event) {
-  event.waitUntil(caches.open(CACHE).then(function (cache) { return cache.addAll(FILES); })
-    .then(function () { return self.skipWaiting(); }));
+  event.waitUntil(caches.open(CACHE).then(function (cache) { return cache.addAll(FILES); }));
 });
 
 self.addEventListener("activate", function (event) {

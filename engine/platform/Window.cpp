@@ -329,6 +329,8 @@ private:
             log::info("paused: the window is " + std::string(minimised_ ? "minimised" : "not focused"));
         } else if (was && !paused()) {
             stepper_.reset();
+            // A hidden page gets no frames at all: the time away is not the next frame's.
+            last_ = SDL_GetPerformanceCounter();
             if (auto* audio = engine_.findService<AudioService>()) audio->setSuspended(false);
             log::info("resumed");
         }

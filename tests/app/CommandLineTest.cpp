@@ -447,7 +447,10 @@ TEST_F(BluetideRun, AWindowedRunOfAFewFramesEndsCleanly) {
     // In the sanitizer build this is the sanitizer binary: the window, the GL driver and the sound
     // device must leave no leak report (the run exits 1 when LeakSanitizer finds one).
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-    const RunResult r = run("--frames 5 --report " + (dir / "r.json").string());
+    // A window without the focus pauses, and the other window tests of a parallel run take it:
+    // on a virtual display of its own the run keeps the focus and ends after its 5 frames.
+    const bool ownDisplay = bt::test::runCommand("command -v xvfb-run").exitCode == 0;
+    const RunResult r = run("--frames 5 --report " + (dir / "r.json").string(), ownDisplay ? "xvfb-run -a" : "");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("LeakSanitizer"), std::string::npos) << r.output;
     EXPECT_EQ(readJson(dir / "r.json").find("frames")->asInt(), 5);

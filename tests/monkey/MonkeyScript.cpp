@@ -1,8 +1,12 @@
 #include "tests/monkey/MonkeyScript.h"
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
+#include <set>
 
 namespace monkey {
 
@@ -22,7 +26,7 @@ public:
     // Bursts of clicking on everything, and stretches of play long enough for a level to reach
     // its end, so the result panels open too.
     std::vector<Event> write() {
-        const std::vector<std::string> targets = clickTargets(o_.window);
+        const std::vector<std::vector<std::string>> targets = clickTargets(o_.window, o_.roots);
         std::int64_t frame = 1;
         bool burst = true; // the game panel's buttons are there only before the start
         while (frame < o_.frames) {
@@ -31,7 +35,7 @@ public:
                 const double roll = uniform();
                 if (burst) {
                     frame += between(1, 12);
-                    if (roll < 0.5) click(frame, targets[between(0, static_cast<int>(targets.size()) - 1)]);
+                    if (roll < 0.5) click(frame, pick(targets));
                     else if (roll < 0.65) frame = drag(frame);
                     else if (roll < 0.75) tap(frame);
                     else if (roll < 0.92) frame = holdKey(frame);
@@ -43,7 +47,7 @@ public:
                     else if (roll < 0.85) stray(frame);
                     else if (roll < 0.9) tap(frame);
                     // A result panel may be up by now: answer it now and then.
-                    else click(frame, targets[between(0, static_cast<int>(targets.size()) - 1)]);
+                    else click(frame, pick(targets));
                 }
             }
             burst = !burst || !o_.playStretches;
@@ -67,6 +71,13 @@ private:
     void pointer(std::int64_t frame, const char* type, int px, int py) {
         add(frame, {{"frame", 0}, {"type", type}, {"x", px}, {"y", py}});
     }
+    // A panel (or the host's overlays) at random, then one of its controls: a panel with many
+    // controls is clicked no more often than one with a single choice.
+    const std::string& pick(const std::vector<std::vector<std::string>>& groups) {
+        const auto& group = groups[between(0, static_cast<int>(groups.size()) - 1)];
+        return group[between(0, static_cast<int>(group.size()) - 1)];
+    }
+
     void click(std::int64_t frame, const std::string& target) {
         add(frame, {{"frame", 0}, {"type", "click"}, {"target", target}, {"optional", true}});
         // Now and then a double click, as an impatient player does.
@@ -119,27 +130,104 @@ private:
 
 } // namespace
 
-std::vector<std::string> clickTargets(bool window) {
-    std::vector<std::string> t = {
-        // game panel
-        "Main/UI/Game/Start", "Main/UI/Game/Start", "Main/UI/Game/Restart", "Main/UI/Game/Buttons/Skin",
-        "Main/UI/Game/Buttons/Settings",
-        // settings
-        "Main/UI/Setting/Box/Music/Switch", "Main/UI/Setting/Box/Sound/Switch", "Main/UI/Setting/Box/Shock/Switch",
-        "Main/UI/Setting/Box/Close",
-        // skins
-        "Main/UI/Skin/Close", "Main/UI/Skin/Content/Default", "Main/UI/Skin/Content/Red", "Main/UI/Skin/BuyBtn",
-        "Main/UI/Skin/VideoBtn", "Main/UI/Skin/UseBtn",
-        // result panels (the win panel's choice is what pays)
-        "Main/UI/GoldRanPanel/Box/NoThanks", "Main/UI/GoldRanPanel/Box/NoThanks", "Main/UI/GoldRanPanel/Box/Video",
-        "Main/UI/GoldRanPanel/Box/Video", "Main/UI/FailPanel/Box/Retry", "Main/UI/FailPanel/Box/Retry",
-    };
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// The template at `path` ("panels/Game") from the first root that has it.
+std::optional<Json> readTemplate(const std::vector<fs::path>& roots, const std::string& path) {
+    for (const fs::path& root : roots) {
+        std::ifstream in(root / (path + ".json"));
+        if (!in) continue;
+        Json j = Json::parse(in, nullptr, false);
+        if (!j.is_discarded()) return j;
+    }
+    return std::nullopt;
+}
+
+// The buttons of one panel, found by walking its template and the templates it nests.
+class ButtonFinder {
+public:
+    ButtonFinder(const std::vector<fs::path>& roots, std::vector<std::string>& out) : roots_(roots), out_(out) {}
+
+    void panel(const Json& root, const std::string& at) {
+        walk(root, at, 0);
+        for (const auto& [ref, keys] : lists_)
+            if (auto it = ids_.find(ref); it != ids_.end())
+                for (const std::string& key : keys) out_.push_back(it->second + "/" + key);
+    }
+
+private:
+    void walk(const Json& node, const std::string& at, int depth) {
+        if (depth > 32) return;
+        if (node.contains("template") && node["template"].is_string())
+            if (auto nested = readTemplate(roots_, node["template"].get<std::string>())) walk(*nested, at, depth + 1);
+        if (node.contains("id") && node["id"].is_string()) ids_.emplace(node["id"].get<std::string>(), at);
+        for (const Json& c : node.value("components", Json::array())) component(c, at);
+        for (const Json& child : node.value("children", Json::array())) {
+            std::string name = child.value("name", "");
+            if (name.empty() && child.contains("template"))
+                if (auto nested = readTemplate(roots_, child["template"].get<std::string>())) name = nested->value("name", "");
+            walk(child, at + "/" + name, depth + 1);
+        }
+    }
+    void component(const Json& c, const std::string& at) {
+        const Json fields = c.value("fields", Json::object());
+        if (c.value("type", "") == "Button" && !quits(fields)) out_.push_back(at);
+        // A panel that makes one item per skin under its content object (the skin panel).
+        if (fields.contains("skins") && fields.contains("content") && fields["content"].contains("ref")) {
+            std::vector<std::string> keys;
+            for (const Json& row : fields["skins"])
+                if (row.contains("key")) keys.push_back(row["key"].get<std::string>());
+            lists_.emplace_back(fields["content"]["ref"].get<std::string>(), keys);
+        }
+    }
+    // A button wired to an operation "Quit" ends the run: the monkey leaves it alone.
+    static bool quits(const Json& fields) {
+        for (const Json& call : fields.value("calls", Json::array()))
+            if (call.is_array() && call.size() >= 3 && call[2] == "Quit") return true;
+        return false;
+    }
+
+    const std::vector<fs::path>& roots_;
+    std::vector<std::string>& out_;
+    std::map<std::string, std::string> ids_;
+    std::vector<std::pair<std::string, std::vector<std::string>>> lists_;
+};
+
+} // namespace
+
+std::vector<std::vector<std::string>> clickTargets(bool window, const std::vector<fs::path>& roots) {
+    // The panel templates: every one under panels/ that no other names (those are its parts).
+    std::map<std::string, Json> templates;
+    for (const fs::path& root : roots) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(root / "panels", ec))
+            if (entry.path().extension() == ".json") {
+                const std::string path = "panels/" + entry.path().stem().string();
+                if (templates.count(path)) continue;
+                if (auto j = readTemplate(roots, path)) templates.emplace(path, *j);
+            }
+    }
+    std::set<std::string> named;
+    for (const auto& [path, j] : templates) {
+        const std::string text = j.dump();
+        for (const auto& [other, unused] : templates)
+            if (other != path && text.find("\"" + other + "\"") != std::string::npos) named.insert(other);
+    }
+    std::vector<std::vector<std::string>> groups;
+    for (const auto& [path, j] : templates) {
+        if (named.count(path)) continue;
+        std::vector<std::string> buttons;
+        ButtonFinder(roots, buttons).panel(j, "Main/UI/" + j.value("name", ""));
+        if (!buttons.empty()) groups.push_back(std::move(buttons));
+    }
     if (window)
-        for (const char* overlay : {"HostOverlay/FullInterstitial/Close", "HostOverlay/FullInterstitial/Close",
-                                    "HostOverlay/Interstitial/Close", "HostOverlay/Splash/Close",
-                                    "HostOverlay/RewardedVideo/Close (no reward)"})
-            t.emplace_back(overlay);
-    return t;
+        groups.push_back({"HostOverlay/FullInterstitial/Close", "HostOverlay/FullInterstitial/Close",
+                          "HostOverlay/Interstitial/Close", "HostOverlay/Splash/Close",
+                          "HostOverlay/RewardedVideo/Close (no reward)"});
+    return groups;
 }
 
 std::string makeScript(const ScriptOptions& options) {

@@ -140,6 +140,8 @@ int main(int argc, char** argv) {
     so.frames = o.frames;
     so.window = o.window;
     so.playStretches = o.playStretches;
+    for (const std::string& r : o.resources) so.roots.emplace_back(r);
+    so.roots.emplace_back(BLUETIDE_ASSETS_DIR);
     const std::string script = monkey::makeScript(so);
     std::ofstream(work / "monkey.jsonl", std::ios::binary) << script;
 

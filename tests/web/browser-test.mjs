@@ -153,6 +153,23 @@ try {
   figures.menuFps = await framesPerSecond(page, 3000);
   console.log(`ok   a phone opens the page: first frame after ${figures.firstFrameMs} ms, canvas 720 x 1280`);
 
+  // Hidden behind another tab the page draws nothing and its sound is suspended; back, both go on.
+  const cover = await browser.newPage();
+  await cover.goto(url + "manifest.webmanifest");
+  await cover.bringToFront();
+  await sleep(1000);
+  const hidden = await page.evaluate(() => ({ hidden: document.hidden, frames: blueTide.frames, sound: Module.SDL2.audioContext.state }));
+  await sleep(1500);
+  const stillHidden = await page.evaluate(() => blueTide.frames);
+  await page.bringToFront();
+  await cover.close();
+  await sleep(1000);
+  const back = await page.evaluate(() => ({ hidden: document.hidden, frames: blueTide.frames, sound: Module.SDL2.audioContext.state }));
+  check("hidden page", hidden.hidden && hidden.sound === "suspended" && stillHidden === hidden.frames,
+    `behind another tab: ${JSON.stringify(hidden)}, ${stillHidden - hidden.frames} frames drawn while hidden`);
+  check("hidden page", !back.hidden && back.sound === "running" && back.frames > hidden.frames, `back in front: ${JSON.stringify(back)}`);
+  console.log("ok   behind another tab: no frames, sound suspended; back in front: both go on");
+
   // Tap Start, drag to steer, play level 1 to its win panel.
   await page.touchscreen.tap(startAt.x, startAt.y);
   await sleep(1500);
@@ -196,10 +213,13 @@ try {
   // A second tab of the game is refused while the first runs.
   const second = await open(url);
   await until(second, "second tab", () => window.blueTide && window.blueTide.refused, 20000);
+  await sleep(1000);
   const secondState = await second.evaluate(() => ({ started: blueTide.started, text: document.getElementById("notice").textContent }));
   check("second tab", !secondState.started && secondState.text.includes("already open"), JSON.stringify(secondState));
-  await second.close();
-  console.log("ok   a second tab says the game is already open and does not start");
+  await page.close();
+  await firstFrame(second, "second tab once the first is closed");
+  page = second;
+  console.log("ok   a second tab says the game is already open, and starts once the first is closed");
 
   // Close the page in the middle of a write, open it again: nothing is lost.
   await page.bringToFront();

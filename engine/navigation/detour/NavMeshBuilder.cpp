@@ -47,8 +47,10 @@ struct TileWork {
 
 // More floors stacked in one tile than this are dropped (a level is a track, not a tower).
 constexpr int kMaxLayersPerTile = 32;
+#if BT_HAS_THREADS
 // Tiles are built in parallel by at most this many threads.
 constexpr unsigned kMaxBuildThreads = 8;
+#endif
 
 // What the tiles share: the geometry with its walkable marks and ground-plane bounds.
 struct BuildInput {
