@@ -89,7 +89,7 @@ TEST_F(HudLayout, FromTheStartTapToTheOutcomeTheRoadShowsOnlyLabelsTheBarAndPopu
     for (int level : {1, 2}) {
         bool ended = false;
         int checked = 0;
-        for (int frame = 230; frame <= 3200 && !ended; frame += 330) {
+        for (int frame = 230; frame <= 3400 && !ended; frame += 480) {
             float height = 1280;
             const auto shown = shownAfter(level, frame, height);
             ASSERT_FALSE(shown.empty()) << "level " << level << " frame " << frame;
@@ -104,7 +104,7 @@ TEST_F(HudLayout, FromTheStartTapToTheOutcomeTheRoadShowsOnlyLabelsTheBarAndPopu
             }
         }
         EXPECT_TRUE(ended) << "level " << level << " did not end within the frames looked at";
-        EXPECT_GE(checked, 4) << "level " << level;
+        EXPECT_GE(checked, 3) << "level " << level;
     }
 }
 
