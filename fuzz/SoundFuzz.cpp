@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.empty()) std::abort(); // every refusal says why
         return 0;
     }
-    if (clip->sampleRate() <= 0 || clip->channels() <= 0 || clip->frames() <= 0) std::abort();
+    // A WAV whose data holds no whole frame is a clip of 0 s (the game waits for it as for none).
+    if (clip->sampleRate() <= 0 || clip->channels() <= 0 || clip->frames() < 0 || !(clip->length() >= 0)) std::abort();
     if (mixerOpen()) {
         SDL_RWops* rw = SDL_RWFromConstMem(clip->bytes().data(), static_cast<int>(clip->bytes().size()));
         if (Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr) Mix_FreeChunk(chunk);

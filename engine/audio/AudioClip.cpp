@@ -34,7 +34,10 @@ struct ClipHeader {
     std::int64_t frames;
 };
 
-std::optional<ClipHeader> readWav(const std::string& bytes, std::string& error) {
+// Reads the header of a WAV file. A data chunk declared longer than the file is cut to what the
+// file holds, in `bytes` too: SDL2_mixer would otherwise take a declared 4 GB at its word and
+// ask for it all when the clip is first played.
+std::optional<ClipHeader> readWav(std::string& bytes, std::string& error) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     if (size < 12 || std::memcmp(data + 8, "WAVE", 4) != 0) {
@@ -67,6 +70,10 @@ std::optional<ClipHeader> readWav(const std::string& bytes, std::string& error) 
             factFrames = le32(body);
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             dataBytes = length; // a size past the end (a cut or streamed file) counts what is there
+            if (declared > available) {
+                const auto held = static_cast<std::uint32_t>(available);
+                for (int i = 0; i < 4; ++i) bytes[at + 4 + static_cast<std::size_t>(i)] = static_cast<char>(held >> (8 * i) & 0xFF);
+            }
         }
         at += 8 + static_cast<std::size_t>(length) + (length & 1); // chunks are padded to even sizes
     }

@@ -173,6 +173,22 @@ TEST(AudioClipFuzzFindings, AreRefusedWithAReason) {
     }
 }
 
+// A data chunk that declares 4 GB in a file of 9 KB: SDL2_mixer asked for all 4 GB when it was
+// played (the fuzz target's finding). The clip keeps the file with the chunk cut to what is there.
+TEST(AudioClipFuzzFindings, ADataChunkLongerThanTheFileIsCutToIt) {
+    const auto bytes = readFile(std::string(BLUETIDE_TEST_FIXTURES_DIR) + "/fuzz/sound-huge-data-chunk.wav");
+    ASSERT_TRUE(bytes);
+    std::string error;
+    const auto clip = decodeAudioClip(*bytes, "audio/x", error);
+    ASSERT_TRUE(clip) << error;
+    const std::string& kept = clip->bytes();
+    const std::size_t data = kept.find("data");
+    ASSERT_NE(data, std::string::npos);
+    const auto* p = reinterpret_cast<const unsigned char*>(kept.data() + data + 4);
+    const std::uint32_t declared = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    EXPECT_LE(declared, kept.size() - data - 8);
+}
+
 // The game waits whole seconds of a jingle before the music comes back, so the jingles sit just
 // above 2 s; the loops must keep their exact lengths.
 TEST_F(AudioClipAssets, GameSoundsHaveTheirLengths) {
