@@ -162,34 +162,25 @@ void Scene::CallList::compact() {
     removed = 0;
 }
 
-void Scene::runUpdates(bool paused) {
-    const std::size_t n = updates_.items.size();
+void Scene::runCallList(CallList& list, bool Behaviour::*wants, void (Behaviour::*call)(), const char* what, bool paused) {
+    const std::size_t n = list.items.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = updates_.items[i];
+        Behaviour* b = list.items[i];
         if (!b) continue;
-        if (!b->wantsUpdate_) {
-            updates_.remove(*b);
+        if (!(b->*wants)) {
+            list.remove(*b);
             continue;
         }
         if (!b->enableDelivered_) continue;
         if (paused && !b->runsWhilePaused()) continue;
-        guarded("update", b, [&] { b->update(); });
+        guarded(what, b, [&] { (b->*call)(); });
     }
 }
 
+void Scene::runUpdates(bool paused) { runCallList(updates_, &Behaviour::wantsUpdate_, &Behaviour::update, "update", paused); }
+
 void Scene::runLateUpdates(bool paused) {
-    const std::size_t n = lateUpdates_.items.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = lateUpdates_.items[i];
-        if (!b) continue;
-        if (!b->wantsLateUpdate_) {
-            lateUpdates_.remove(*b);
-            continue;
-        }
-        if (!b->enableDelivered_) continue;
-        if (paused && !b->runsWhilePaused()) continue;
-        guarded("lateUpdate", b, [&] { b->lateUpdate(); });
-    }
+    runCallList(lateUpdates_, &Behaviour::wantsLateUpdate_, &Behaviour::lateUpdate, "lateUpdate", paused);
 }
 
 void Scene::forget(Behaviour& b) {

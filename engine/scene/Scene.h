@@ -113,6 +113,9 @@ private:
         void remove(Behaviour& b);
         void compact();
     };
+    // Calls `call` on each started, enabled behaviour of `list` that still `wants` it (one that
+    // stopped wanting it leaves the list).
+    void runCallList(CallList& list, bool Behaviour::*wants, void (Behaviour::*call)(), const char* what, bool paused);
     CallList updates_{{}, 0, &Behaviour::updateSlot_};
     CallList lateUpdates_{{}, 0, &Behaviour::lateUpdateSlot_};
     std::vector<Ref<SceneObject>> destroyObjects_;
