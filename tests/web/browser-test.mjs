@@ -15,13 +15,10 @@ import { spawnSync } from "node:child_process";
 import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { framesPerSecond, launch, open as openPage, sleep, until as waitIn } from "./chromium.mjs";
+import { commandLine, framesPerSecond, launch, open as openPage, sleep, until as waitIn } from "./chromium.mjs";
 import { StaticServer } from "./static-server.mjs";
 
-const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, a, i, all) => {
-  if (a.startsWith("--")) pairs.push([a.slice(2), all[i + 1]]);
-  return pairs;
-}, []));
+const args = commandLine();
 const webDir = args.web || "build/web";
 const native = args.native || "build/default/bluetide";
 const chromium = args.chromium || "/usr/bin/chromium";

@@ -40,3 +40,11 @@ export async function framesPerSecond(page, ms) {
   await sleep(ms);
   return ((await page.evaluate(() => blueTide.frames)) - before) / (ms / 1000);
 }
+
+// The scripts' options: "--name value" pairs of the command line as an object.
+export function commandLine(argv = process.argv.slice(2)) {
+  return Object.fromEntries(argv.reduce((pairs, a, i, all) => {
+    if (a.startsWith("--")) pairs.push([a.slice(2), all[i + 1]]);
+    return pairs;
+  }, []));
+}

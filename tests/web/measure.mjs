@@ -12,13 +12,10 @@ import { mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
-import { firstFrame, framesPerSecond, launch, open, sleep, until } from "./chromium.mjs";
+import { commandLine, firstFrame, framesPerSecond, launch, open, sleep, until } from "./chromium.mjs";
 import { StaticServer } from "./static-server.mjs";
 
-const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, a, i, all) => {
-  if (a.startsWith("--")) pairs.push([a.slice(2), all[i + 1]]);
-  return pairs;
-}, []));
+const args = commandLine();
 const webDir = args.web || "build/web";
 const native = args.native || "build/default/bluetide";
 const chromium = args.chromium || "/usr/bin/chromium";
