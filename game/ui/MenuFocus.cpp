@@ -68,6 +68,12 @@ std::vector<bt::Button*> MenuFocus::pressable() const {
 bt::Button* MenuFocus::focused() const { return showing_ ? focused_.get() : nullptr; }
 
 void MenuFocus::update() {
+    const bool next = anyPressed(kNext), previous = anyPressed(kPrevious);
+    const bool press = anyPressed(kPress);
+    // The panels' controls are read only while the ring shows or a menu key is pressed: during
+    // play nothing needs them, and reading them walks the scene.
+    if (!showing_ && !next && !previous && !press) return;
+
     const auto controls = pressable();
     bt::Button* current = focused_.get();
     if (current && std::find(controls.begin(), controls.end(), current) == controls.end()) current = nullptr;
@@ -76,8 +82,6 @@ void MenuFocus::update() {
 
     const bt::InputQueue& input = bt::Engine::current().input();
     const bool shift = input.keyHeld("Left Shift") || input.keyHeld("Right Shift");
-    const bool next = anyPressed(kNext), previous = anyPressed(kPrevious);
-    const bool press = anyPressed(kPress);
     if (!current) return;
     if (next || previous || press) {
         if (showing_ && (next || previous)) move((previous || (shift && input.keyPressed("Tab"))) ? -1 : 1, controls);
