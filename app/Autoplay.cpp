@@ -12,7 +12,7 @@
 #include "game/foundation/StorageKey.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/LevelTimeline.h"
+#include "game/foundation/LevelTimeline.h"
 #include "game/track/TouchPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PanelsRes.h"

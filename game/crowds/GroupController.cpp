@@ -13,7 +13,7 @@
 #include "game/foundation/Layers.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/LevelTimeline.h"
+#include "game/foundation/LevelTimeline.h"
 #include "game/track/FollowCamera.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/fighters/RedMan.h"
 #include "game/foundation/ConstVal.h"
 #include "game/foundation/Layers.h"
-#include "game/levels/LevelTimeline.h"
+#include "game/foundation/LevelTimeline.h"
 
 namespace {
 constexpr float kLandingHeight = 0.138f;

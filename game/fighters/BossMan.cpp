@@ -18,7 +18,7 @@
 #include "game/fighters/ManController.h"
 #include "game/foundation/Layers.h"
 #include "game/foundation/Loader.h"
-#include "game/levels/LevelTimeline.h"
+#include "game/foundation/LevelTimeline.h"
 #include "game/track/TouchPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PanelsRes.h"

@@ -10,7 +10,7 @@
 #include "game/effects/EffectLayer.h"
 #include "game/fighters/BossMan.h"
 #include "game/fighters/ManView.h"
-#include "game/levels/LevelTimeline.h"
+#include "game/foundation/LevelTimeline.h"
 #include "game/track/FollowCamera.h"
 #include "game/track/TouchPanel.h"
 #include "game/ui/PanelManager.h"

@@ -17,7 +17,7 @@
 #include "game/foundation/StorageKey.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelReport.h"
-#include "game/levels/LevelTimeline.h"
+#include "game/foundation/LevelTimeline.h"
 #include "game/levels/ProgressReport.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PanelsRes.h"

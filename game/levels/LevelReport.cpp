@@ -6,7 +6,7 @@
 #include "game/crowds/GroupView.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/LevelTimeline.h"
+#include "game/foundation/LevelTimeline.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/devices/AudioManager.h"
 #include "game/devices/Vibrate.h"
 #include "game/levels/Level.h"
-#include "game/levels/LevelTimeline.h"
+#include "game/foundation/LevelTimeline.h"
 #include "game/track/GatePopup.h"
 #include "game/track/GateRule.h"
 
