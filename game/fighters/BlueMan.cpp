@@ -6,7 +6,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
-#include "game/crowds/GroupView.h"
 #include "game/effects/EffectLayer.h"
 #include "game/fighters/ManController.h"
 #include "game/fighters/RedMan.h"
@@ -40,7 +39,7 @@ void BlueMan::onTriggerEnter(bt::Collider& other) {
     // no crowd, is left alone.
     RedMan* enemy = other.object().getComponent<RedMan>();
     if (!enemy || enemy->IsGone() || IsGone()) return;
-    if (GroupView* gv = crowdOf(other)) trade(*enemy, gv);
+    if (ManGroup* gv = crowdOf(other)) trade(*enemy, gv);
 }
 
 void BlueMan::describe(bt::Data& out) const {
