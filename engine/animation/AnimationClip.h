@@ -2,6 +2,8 @@
 // A keyframed clip (asset, JSON; format in docs/animation.md): curves that move, turn, scale,
 // show or hide the animated object and its named descendants or set animated properties of their
 // behaviours, and events that call an operation by name at a time in the clip.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,8 +47,16 @@ struct ClipCurve {
     Vec4 sample(float time) const;
     // A rotation curve's rotation at `time`: the rotation of sample(time)'s Euler angles.
     Quat sampleRotation(float time) const;
+    // The same, looking for the keys around `time` first where `hint` says they were last time
+    // (a play head moves on a little each frame), and leaving there where they are now.
+    Vec4 sample(float time, std::uint32_t& hint) const;
+    Quat sampleRotation(float time, std::uint32_t& hint) const;
     // Works out keyRotations and spans from the keys (the parser does it for rotation curves).
     void prepareRotations();
+
+private:
+    // The first key after `time`, for a time strictly inside the keys.
+    std::size_t keyAfter(float time, std::uint32_t& hint) const;
 };
 
 struct ClipEvent {
