@@ -222,6 +222,8 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(std::string_view json, const
                                                     const std::string& defaultName) {
     auto clip = std::make_shared<AnimationClip>();
     ClipParser(source).parse(json, defaultName, clip->name_, clip->length_, clip->curves_, clip->events_);
+    for (const ClipCurve& c : clip->curves_)
+        if (c.property == ClipProperty::Active || c.property == ClipProperty::Custom) clip->reachesCode_ = true;
     return clip;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/ClipPoses.h"
 #include "engine/core/Math.h"
 
 namespace bt {
@@ -78,12 +79,19 @@ public:
     const std::vector<ClipCurve>& curves() const { return curves_; }
     // In time order (file order among equal times).
     const std::vector<ClipEvent>& events() const { return events_; }
+    // Every curve's value at `time` (ClipPoses::at): worked out once for all who play it there.
+    const Vec4* poseAt(float time) const { return poses_->at(*this, time); }
+    // Some curve sets an active flag or an animated property: applying it runs game code.
+    bool reachesCode() const { return reachesCode_; }
 
 private:
     std::string name_;
     float length_ = 0;
     std::vector<ClipCurve> curves_;
     std::vector<ClipEvent> events_;
+    bool reachesCode_ = false;
+    // The clip stays as it was loaded; this only keeps what was worked out from it.
+    const std::unique_ptr<ClipPoses> poses_ = std::make_unique<ClipPoses>();
 };
 
 } // namespace bt

@@ -108,21 +108,29 @@ void ClipPlayback::advance(double seconds) {
 
 void ClipPlayback::applyPose() {
     if (!clip_ || !root_) return;
-    const float t = static_cast<float>(local_);
     const auto& curves = clip_->curves();
     const std::size_t count = std::min(curves.size(), targets_.size());
+    if (count == 0) return;
+    const Vec4* pose = clip_->poseAt(static_cast<float>(local_));
+    // Curves that reach game code (active flags, animated properties) may start another play of
+    // this clip, which may reuse the pose's slot: those read their own copy.
+    std::vector<Vec4> copy;
+    if (clip_->reachesCode()) {
+        copy.assign(pose, pose + curves.size());
+        pose = copy.data();
+    }
     for (std::size_t i = 0; i < count; ++i) {
-        Target& target = targets_[i];
+        const Target& target = targets_[i];
         if (!Transform::alive(target.transform, target.serial)) continue;
         Transform& transform = *target.transform;
         const ClipCurve& c = curves[i];
+        const Vec4& v = pose[i];
         switch (c.property) {
-        case ClipProperty::Rotation: transform.setLocalRotation(c.sampleRotation(t, target.keyHint)); break;
-        case ClipProperty::Position: transform.setLocalPosition(Vec3(c.sample(t, target.keyHint))); break;
-        case ClipProperty::Scale: transform.setLocalScale(Vec3(c.sample(t, target.keyHint))); break;
-        case ClipProperty::Active: transform.object().setActive(c.sample(t, target.keyHint).x > 0.5f); break;
+        case ClipProperty::Rotation: transform.setLocalRotation(ClipPoses::rotation(v)); break;
+        case ClipProperty::Position: transform.setLocalPosition(Vec3(v)); break;
+        case ClipProperty::Scale: transform.setLocalScale(Vec3(v)); break;
+        case ClipProperty::Active: transform.object().setActive(v.x > 0.5f); break;
         case ClipProperty::Custom: {
-            const Vec4 v = c.sample(t, target.keyHint);
             SceneObject& object = transform.object();
             bool answered = false;
             // By index: a behaviour may add components while it takes the value.

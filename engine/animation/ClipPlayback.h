@@ -45,7 +45,6 @@ private:
     struct Target {
         Transform* transform = nullptr; // null: the path found nothing
         std::uint32_t serial = 0;       // Transform::alive tells whether it is still there
-        std::uint32_t keyHint = 0;      // where the curve's keys were found last
     };
 
     Ref<SceneObject> root_;
