@@ -10,7 +10,7 @@
 #include "game/effects/EffectLayer.h"
 #include "game/fighters/BossMan.h"
 #include "game/fighters/ManView.h"
-#include "game/levels/LevelTimeline.h"
+#include "game/foundation/LevelTimeline.h"
 #include "game/track/FollowCamera.h"
 #include "game/track/TouchPanel.h"
 #include "game/ui/PanelManager.h"
@@ -21,6 +21,20 @@ void Level::start() { bt::detach(Init()); }
 std::vector<GroupView*> Level::RedCrowds() const {
     if (!Reds) return {};
     return Reds->getComponentsInChildren<GroupView>(false);
+}
+
+FightScreen* Level::SteeringScreen() const {
+    bt::SceneObject* touch = PanelManager::Instance ? PanelManager::Instance->find(PanelsRes::TouchPanel) : nullptr;
+    return touch ? touch->getComponent<TouchPanel>() : nullptr;
+}
+
+bool Level::IsSteered(const GroupView& crowd) const { return Blue.get() == &crowd; }
+
+void Level::FollowBoss(bt::SceneObject& boss) {
+    FollowCamera* camera = FollowCamera::Instance.get();
+    if (!camera) return;
+    camera->IsBoss = true;
+    camera->MoveToBoss(&boss);
 }
 
 bt::Task<> Level::Init() {
@@ -40,6 +54,11 @@ bt::Task<> Level::Init() {
     camera->InitFollow(blue->object().transform().position());
     std::vector<bt::Ref<GroupView>> reds;
     for (GroupView* red : RedCrowds()) reds.emplace_back(red);
+
+    // The crowds reach the steering panel, the camera and one another through their level.
+    blue->stage = this;
+    if (Boss) Boss->stage = this;
+    for (const auto& red : reds) red->stage = this;
 
     co_await blue->Init();
     if (!self || !Blue) co_return;

@@ -11,11 +11,12 @@
 #include "engine/core/Task.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/SceneObject.h"
+#include "game/crowds/CrowdStage.h"
 
 class GroupView;
 class ManView;
 
-class Level : public bt::Behaviour {
+class Level : public bt::Behaviour, public CrowdStage {
 public:
     using LevelDelegate = bt::Event<>;
     // The designer's tag of how the level ends; nothing reads it.
@@ -40,6 +41,12 @@ public:
 
     // Every active crowd at or below Reds, in hierarchy order.
     std::vector<GroupView*> RedCrowds() const;
+
+    // What its crowds need of the level (handed to each at set-up): the touch panel, which crowd
+    // is the player's, and the follow camera's turn to the boss.
+    FightScreen* SteeringScreen() const override;
+    bool IsSteered(const GroupView& crowd) const override;
+    void FollowBoss(bt::SceneObject& boss) override;
 
     void start() override;
     void update() override;

@@ -5,11 +5,11 @@
 #include "engine/scene/SceneObject.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
-#include "game/fighters/ManView.h"
 #include "game/devices/AudioManager.h"
 #include "game/devices/Vibrate.h"
+#include "game/fighters/ManView.h"
+#include "game/foundation/LevelTimeline.h"
 #include "game/levels/Level.h"
-#include "game/levels/LevelTimeline.h"
 #include "game/track/GatePopup.h"
 #include "game/track/GateRule.h"
 

@@ -1,5 +1,7 @@
 #include "game/track/TouchPanel.h"
 
+#include <algorithm>
+
 #include "engine/scene/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "game/crowds/GroupController.h"
@@ -35,6 +37,12 @@ void TouchPanel::take(const PanelArgs& list) {
 void TouchPanel::HitWall(int layer) {
     if (layer == Layers::LeftWall) IsHitLeftWall = true;
     else if (layer == Layers::RightWall) IsHitRightWall = true;
+}
+
+int TouchPanel::SteeredCountWithoutLabel() const {
+    const GroupView* crowd = blue.get();
+    if (!crowd || !crowd->controller || crowd->textCount) return -1;
+    return std::max(crowd->controller->Data.count, 0);
 }
 
 void TouchPanel::Steer(float dx) {
