@@ -15,6 +15,16 @@ public:
         requires std::is_base_of_v<bt::Object, T> && std::is_base_of_v<I, T>
     InterfaceRef(T* target) : life_(static_cast<bt::Object*>(target)), target_(target) {}
 
+    // `target` seen through I; null when it is gone or does not implement I.
+    static InterfaceRef cast(bt::Object* target) {
+        InterfaceRef found;
+        if (I* seen = dynamic_cast<I*>(target)) {
+            found.life_ = bt::Ref<bt::Object>(target);
+            found.target_ = seen;
+        }
+        return found;
+    }
+
     I* get() const { return life_ ? target_ : nullptr; }
     I* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }

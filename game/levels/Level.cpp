@@ -28,6 +28,8 @@ FightScreen* Level::SteeringScreen() const {
     return touch ? touch->getComponent<TouchPanel>() : nullptr;
 }
 
+GroupView* Level::SteeredCrowd() const { return Blue.get(); }
+
 bool Level::IsSteered(const GroupView& crowd) const { return Blue.get() == &crowd; }
 
 void Level::FollowBoss(bt::SceneObject& boss) {
@@ -44,7 +46,7 @@ bt::Task<> Level::Init() {
 
     AudioManager::PlayBgm(Music, 1);
     object().addComponent<EffectLayer>();
-    if (Panel* touch = PanelManager::Open(PanelsRes::TouchPanel, {bt::Ref<bt::Object>(blue)})) {
+    if (Panel* touch = PanelManager::Open(PanelsRes::TouchPanel, {bt::Ref<bt::Object>(blue), bt::Ref<bt::Object>(this)})) {
         // Under every other panel: its full-screen press area must not take the taps meant for
         // the game panel's controls.
         touch->object().setAsFirstSibling();

@@ -12,11 +12,12 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/SceneObject.h"
 #include "game/crowds/CrowdStage.h"
+#include "game/ui/PlayedLevel.h"
 
 class GroupView;
 class ManView;
 
-class Level : public bt::Behaviour, public CrowdStage {
+class Level : public bt::Behaviour, public CrowdStage, public PlayedLevel {
 public:
     using LevelDelegate = bt::Event<>;
     // The designer's tag of how the level ends; nothing reads it.
@@ -47,6 +48,14 @@ public:
     FightScreen* SteeringScreen() const override;
     bool IsSteered(const GroupView& crowd) const override;
     void FollowBoss(bt::SceneObject& boss) override;
+
+    // What the panels and the track need of the level being played.
+    bool IsStarted() const override { return IsStart; }
+    void Begin() override { IsStart = true; }
+    bool IsEnded() const override { return IsOver; }
+    GroupView* SteeredCrowd() const override;
+    bt::SceneObject& LevelRoot() override { return object(); }
+    const std::string& BackgroundMusic() const override { return Music; }
 
     void start() override;
     void update() override;

@@ -9,9 +9,9 @@
 #include "game/devices/Vibrate.h"
 #include "game/fighters/ManView.h"
 #include "game/foundation/LevelTimeline.h"
-#include "game/levels/Level.h"
 #include "game/track/GatePopup.h"
 #include "game/track/GateRule.h"
+#include "game/ui/PlayedLevel.h"
 
 int AddMan::Amount() const { return this->*GateRule::kind(addType).amount; }
 
@@ -24,8 +24,8 @@ void AddMan::onTriggerEnter(bt::Collider& other) {
     isAdd = true;
     if (AddMan* twin = otherAddMan.get()) twin->isAdd = true;
     bt::SceneObject* parent = object().parent();
-    Level* level = parent ? parent->getComponent<Level>() : nullptr;
-    GroupView* blue = level ? level->Blue.get() : nullptr;
+    PlayedLevel* level = parent ? parent->getComponent<PlayedLevel>() : nullptr;
+    GroupView* blue = level ? level->SteeredCrowd() : nullptr;
     int added = 0;
     int wanted = 0;
     int removed = 0;

@@ -7,10 +7,12 @@
 // steady drag. It is also the canvas of the labels that follow 3D objects (count labels, the
 // boss's bar).
 #include "engine/core/Object.h"
+#include "game/common/InterfaceRef.h"
 #include "game/fighters/FightScreen.h"
 #include "game/track/SideWalls.h"
 #include "game/track/SteeringStep.h"
 #include "game/ui/Panel.h"
+#include "game/ui/PlayedLevel.h"
 
 class GroupView;
 
@@ -18,6 +20,8 @@ class TouchPanel : public Panel, public FightScreen {
 public:
     bool IsStop = false;
     bt::Ref<GroupView> blue;
+    // The level that opened the panel (its set-up hands itself over with the crowd).
+    InterfaceRef<PlayedLevel> level;
     bool IsHitLeftWall = false;
     bool IsHitRightWall = false;
 
