@@ -61,5 +61,12 @@ public:
     void update() override;
 
 private:
+    // The set-up's steps: music, effects, steering panel, camera and the hand-over to the crowds;
+    // the boss's health bars and fight pairing once its fighters stand; one enemy crowd's pairing
+    // with the blue crowd (each regroups when the other is wiped out).
+    void prepare(GroupView& blue, const std::vector<bt::Ref<GroupView>>& reds);
+    void armBoss();
+    void pairWithBlue(GroupView& enemy);
+
     bool startSeen = false;
 };
