@@ -6,13 +6,13 @@
 #include "app/LevelChecker.h"
 #include "app/LevelContentCheck.h"
 #include "app/LevelCurveProbe.h"
-#include "game/crowds/GroupView.h"
 #include "engine/core/Report.h"
 #include "engine/storage/Settings.h"
+#include "game/crowds/GroupView.h"
+#include "game/foundation/LevelTimeline.h"
 #include "game/foundation/StorageKey.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/LevelTimeline.h"
 
 namespace app {
 

@@ -9,7 +9,9 @@
 //                    alone); counters give the median and the 95th percentile.
 // BM_NavCarve/N      one second (60 frames) of N fighters, each switching once a second between
 //                    agent and carving obstacle at its own frame, among 4 N walking agents. The
-//                    counter worst_carve_ms is the tile-cache update of the worst frame.
+//                    counter worst_carve_ms is the carving work (tile-cache update and tile
+//                    rebuilds) of the worst frame, p99_carve_ms that of the 99th percentile (on a
+//                    shared machine the single worst frame is often one the scheduler stalled).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -212,6 +214,7 @@ void BM_NavCarve(benchmark::State& state) {
 
     double worst = 0, total = 0;
     int frames = 0, mostTiles = 0;
+    std::vector<double> carveSamples;
     for (auto _ : state) {
         for (int f = 0; f < 60; ++f) {
             for (Fighter& fighter : fighters) {
@@ -223,12 +226,14 @@ void BM_NavCarve(benchmark::State& state) {
             const double ms = world.stats().carveMs;
             worst = std::max(worst, ms);
             total += ms;
+            carveSamples.push_back(ms);
             mostTiles = std::max(mostTiles, world.stats().tileRebuilds);
             ++frames;
         }
     }
     state.counters["worst_carve_ms"] = worst;
     state.counters["mean_carve_ms"] = frames ? total / frames : 0;
+    state.counters["p99_carve_ms"] = percentile(carveSamples, 0.99);
     state.counters["most_tiles_per_frame"] = mostTiles;
     state.counters["carving_settled"] = world.carvingSettled() ? 1 : 0;
 }

@@ -8,25 +8,48 @@ namespace bt {
 
 using detail::Json;
 
+std::size_t ClipCurve::keyAfter(float time, std::uint32_t& hint) const {
+    // Keys are in time order: with the key before `time` at or before it, the one at `hint` is
+    // the first after it.
+    const std::size_t n = times.size();
+    for (std::size_t i = hint; i < n && i <= hint + 1u; ++i)
+        if (i > 0 && times[i - 1] <= time && time < times[i]) {
+            hint = static_cast<std::uint32_t>(i);
+            return i;
+        }
+    const auto it = std::upper_bound(times.begin(), times.end(), time);
+    const std::size_t i = static_cast<std::size_t>(it - times.begin());
+    hint = static_cast<std::uint32_t>(i);
+    return i;
+}
+
 Vec4 ClipCurve::sample(float time) const {
+    std::uint32_t hint = 0;
+    return sample(time, hint);
+}
+
+Quat ClipCurve::sampleRotation(float time) const {
+    std::uint32_t hint = 0;
+    return sampleRotation(time, hint);
+}
+
+Vec4 ClipCurve::sample(float time, std::uint32_t& hint) const {
     if (times.empty()) return Vec4(0);
     if (time <= times.front()) return values.front();
     if (time >= times.back()) return values.back();
-    // First key after `time`; the value lies between it and the key before.
-    const auto it = std::upper_bound(times.begin(), times.end(), time);
-    const std::size_t i = static_cast<std::size_t>(it - times.begin());
+    // The value lies between the first key after `time` and the key before.
+    const std::size_t i = keyAfter(time, hint);
     if (step) return values[i - 1];
     const float span = times[i] - times[i - 1];
     const float f = span > 0 ? (time - times[i - 1]) / span : 1.0f;
     return values[i - 1] * (1 - f) + values[i] * f;
 }
 
-Quat ClipCurve::sampleRotation(float time) const {
+Quat ClipCurve::sampleRotation(float time, std::uint32_t& hint) const {
     if (keyRotations.empty()) return Quat(1, 0, 0, 0);
     if (time <= times.front()) return keyRotations.front();
     if (time >= times.back()) return keyRotations.back();
-    const auto it = std::upper_bound(times.begin(), times.end(), time);
-    const std::size_t i = static_cast<std::size_t>(it - times.begin());
+    const std::size_t i = keyAfter(time, hint);
     if (step) return keyRotations[i - 1];
     const RotationSpan& span = spans[i - 1];
     if (span.kind == RotationSpan::Kind::Still) return keyRotations[i - 1];
@@ -199,6 +222,8 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(std::string_view json, const
                                                     const std::string& defaultName) {
     auto clip = std::make_shared<AnimationClip>();
     ClipParser(source).parse(json, defaultName, clip->name_, clip->length_, clip->curves_, clip->events_);
+    for (const ClipCurve& c : clip->curves_)
+        if (c.property == ClipProperty::Active || c.property == ClipProperty::Custom) clip->reachesCode_ = true;
     return clip;
 }
 

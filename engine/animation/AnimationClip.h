@@ -2,12 +2,15 @@
 // A keyframed clip (asset, JSON; format in docs/animation.md): curves that move, turn, scale,
 // show or hide the animated object and its named descendants or set animated properties of their
 // behaviours, and events that call an operation by name at a time in the clip.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/ClipPoses.h"
 #include "engine/core/Math.h"
 
 namespace bt {
@@ -45,8 +48,16 @@ struct ClipCurve {
     Vec4 sample(float time) const;
     // A rotation curve's rotation at `time`: the rotation of sample(time)'s Euler angles.
     Quat sampleRotation(float time) const;
+    // The same, looking for the keys around `time` first where `hint` says they were last time
+    // (a play head moves on a little each frame), and leaving there where they are now.
+    Vec4 sample(float time, std::uint32_t& hint) const;
+    Quat sampleRotation(float time, std::uint32_t& hint) const;
     // Works out keyRotations and spans from the keys (the parser does it for rotation curves).
     void prepareRotations();
+
+private:
+    // The first key after `time`, for a time strictly inside the keys.
+    std::size_t keyAfter(float time, std::uint32_t& hint) const;
 };
 
 struct ClipEvent {
@@ -68,12 +79,19 @@ public:
     const std::vector<ClipCurve>& curves() const { return curves_; }
     // In time order (file order among equal times).
     const std::vector<ClipEvent>& events() const { return events_; }
+    // Every curve's value at `time` (ClipPoses::at): worked out once for all who play it there.
+    const Vec4* poseAt(float time) const { return poses_->at(*this, time); }
+    // Some curve sets an active flag or an animated property: applying it runs game code.
+    bool reachesCode() const { return reachesCode_; }
 
 private:
     std::string name_;
     float length_ = 0;
     std::vector<ClipCurve> curves_;
     std::vector<ClipEvent> events_;
+    bool reachesCode_ = false;
+    // The clip stays as it was loaded; this only keeps what was worked out from it.
+    const std::unique_ptr<ClipPoses> poses_ = std::make_unique<ClipPoses>();
 };
 
 } // namespace bt

@@ -29,7 +29,11 @@ void Animator::bind() const {
     entered_ = false;
     playback_.clear();
     if (!bound_) return;
-    for (const AnimatorParameter& p : bound_->parameters()) params_.push_back(p.defaultValue ? 1 : 0);
+    paramBits_ = 0;
+    for (const AnimatorParameter& p : bound_->parameters()) {
+        if (p.defaultValue && params_.size() < 64) paramBits_ |= std::uint64_t{1} << params_.size();
+        params_.push_back(p.defaultValue ? 1 : 0);
+    }
     for (const AnimatorState& s : bound_->states()) {
         auto& list = hooks_.emplace_back();
         for (const std::string& name : s.hooks)
@@ -56,6 +60,10 @@ void Animator::setBool(std::string_view name, bool value) {
         return;
     }
     params_[static_cast<std::size_t>(i)] = value ? 1 : 0;
+    if (i < 64) {
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        paramBits_ = value ? paramBits_ | bit : paramBits_ & ~bit;
+    }
 }
 
 bool Animator::getBool(std::string_view name) const {
@@ -93,6 +101,15 @@ void Animator::onEnable() {
 
 int Animator::pickTransition() const {
     const auto& transitions = bound_->transitions();
+    if (bound_->usesBits()) {
+        for (const AnimatorController::TransitionTry& t : bound_->tries(current_)) {
+            if ((paramBits_ & t.mask) != t.want) continue;
+            const auto& exitTime = transitions[static_cast<std::size_t>(t.transition)].exitTime;
+            if (exitTime && playback_.normalizedTime() < static_cast<double>(*exitTime) - 1e-6) continue;
+            return t.transition;
+        }
+        return -1;
+    }
     for (std::size_t i = 0; i < transitions.size(); ++i) {
         const AnimatorTransition& t = transitions[i];
         if (t.from == AnimatorTransition::kAnyState) {

@@ -4,6 +4,7 @@
 // most one transition (state hooks are told of the exit and the enter), then plays the current
 // state's clip on, calling its events. Disabled, it holds where it is; its parameters can still
 // be set and read.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,7 @@ private:
 
     mutable std::shared_ptr<const AnimatorController> bound_;
     mutable std::vector<char> params_;
+    mutable std::uint64_t paramBits_ = 0; // params_ as bits, for AnimatorController::tries()
     mutable int current_ = -1;
     mutable bool entered_ = false; // the current state's enter has run
     // Per state; shared so that a hook that swaps the controller outlives its own call.

@@ -141,7 +141,31 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(std::string_view t
     }
     ctl->transitions_ = std::move(fromAny);
     ctl->transitions_.insert(ctl->transitions_.end(), fromStates.begin(), fromStates.end());
+    ctl->buildTries();
     return ctl;
+}
+
+void AnimatorController::buildTries() {
+    tries_.clear();
+    if (parameters_.size() > 64) return;
+    tries_.resize(states_.size());
+    for (std::size_t s = 0; s < states_.size(); ++s) {
+        for (std::size_t i = 0; i < transitions_.size(); ++i) {
+            const AnimatorTransition& t = transitions_[i];
+            // From any state never to the state already current; otherwise only from its own.
+            if (t.from == AnimatorTransition::kAnyState ? t.to == static_cast<int>(s) : t.from != static_cast<int>(s))
+                continue;
+            TransitionTry tr;
+            tr.transition = static_cast<int>(i);
+            for (const AnimatorCondition& c : t.conditions) {
+                const std::uint64_t bit = std::uint64_t{1} << c.parameter;
+                tr.mask |= bit;
+                if (c.value) tr.want |= bit;
+                else tr.want &= ~bit;
+            }
+            tries_[s].push_back(tr);
+        }
+    }
 }
 
 } // namespace bt

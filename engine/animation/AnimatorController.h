@@ -2,6 +2,7 @@
 // An animator controller (asset, JSON; format in docs/animation.md): bool parameters, states that
 // play a clip at a speed, once or looping, transitions between them on parameter conditions or
 // exit times (also from any state), a default state, and state hooks by name.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,11 +56,25 @@ public:
     int findState(std::string_view name) const;
     int findParameter(std::string_view name) const;
 
+    // The transitions a state tries each step, in the order above, with their conditions as bit
+    // masks over the parameters (parameter k is bit k): they hold when (bits & mask) == want.
+    // Built when the controller has at most 64 parameters (usesBits()).
+    struct TransitionTry {
+        int transition = 0; // index into transitions()
+        std::uint64_t mask = 0;
+        std::uint64_t want = 0;
+    };
+    bool usesBits() const { return !tries_.empty(); }
+    const std::vector<TransitionTry>& tries(int state) const { return tries_[static_cast<std::size_t>(state)]; }
+
 private:
+    void buildTries();
+
     std::vector<AnimatorParameter> parameters_;
     std::vector<AnimatorState> states_;
     std::vector<AnimatorTransition> transitions_;
     int defaultState_ = 0;
+    std::vector<std::vector<TransitionTry>> tries_; // per state
 };
 
 } // namespace bt

@@ -52,7 +52,11 @@ void ClipPlayback::start(SceneObject& root, std::shared_ptr<const AnimationClip>
         SceneObject* target = c.path.empty() ? &root : root.find(c.path);
         if (!target)
             warnOnce("path:" + c.path, "clip " + clip_->name() + ": no object \"" + c.path + "\" below " + root.path());
-        targets_.emplace_back(target);
+        Target& t = targets_.emplace_back();
+        if (target) {
+            t.transform = &target->transform();
+            t.serial = t.transform->serial();
+        }
     }
     applyPose();
 }
@@ -103,32 +107,38 @@ void ClipPlayback::advance(double seconds) {
 }
 
 void ClipPlayback::applyPose() {
-    SceneObject* root = root_.get();
-    if (!clip_ || !root) return;
-    const float t = static_cast<float>(local_);
+    if (!clip_ || !root_) return;
     const auto& curves = clip_->curves();
-    for (std::size_t i = 0; i < curves.size() && i < targets_.size(); ++i) {
-        SceneObject* target = targets_[i].get();
-        if (!target) continue;
+    const std::size_t count = std::min(curves.size(), targets_.size());
+    if (count == 0) return;
+    const Vec4* pose = clip_->poseAt(static_cast<float>(local_));
+    // Curves that reach game code (active flags, animated properties) may start another play of
+    // this clip, which may reuse the pose's slot: those read their own copy.
+    std::vector<Vec4> copy;
+    if (clip_->reachesCode()) {
+        copy.assign(pose, pose + curves.size());
+        pose = copy.data();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const Target& target = targets_[i];
+        if (!Transform::alive(target.transform, target.serial)) continue;
+        Transform& transform = *target.transform;
         const ClipCurve& c = curves[i];
-        if (c.property == ClipProperty::Rotation) {
-            target->transform().setLocalRotation(c.sampleRotation(t));
-            continue;
-        }
-        const Vec4 v = c.sample(t);
+        const Vec4& v = pose[i];
         switch (c.property) {
-        case ClipProperty::Position: target->transform().setLocalPosition(Vec3(v)); break;
-        case ClipProperty::Rotation: break; // above
-        case ClipProperty::Scale: target->transform().setLocalScale(Vec3(v)); break;
-        case ClipProperty::Active: target->setActive(v.x > 0.5f); break;
+        case ClipProperty::Rotation: transform.setLocalRotation(ClipPoses::rotation(v)); break;
+        case ClipProperty::Position: transform.setLocalPosition(Vec3(v)); break;
+        case ClipProperty::Scale: transform.setLocalScale(Vec3(v)); break;
+        case ClipProperty::Active: transform.object().setActive(v.x > 0.5f); break;
         case ClipProperty::Custom: {
+            SceneObject& object = transform.object();
             bool answered = false;
             // By index: a behaviour may add components while it takes the value.
-            const auto& parts = target->components();
+            const auto& parts = object.components();
             for (std::size_t k = 0; k < parts.size(); ++k)
                 if (auto* b = dynamic_cast<Behaviour*>(parts[k].get())) answered = b->setAnimatedProperty(c.name, v) || answered;
             if (!answered)
-                warnOnce("prop:" + c.path + ":" + c.name, "clip " + clip_->name() + ": nothing on " + target->path() +
+                warnOnce("prop:" + c.path + ":" + c.name, "clip " + clip_->name() + ": nothing on " + object.path() +
                                                              " has the animated property \"" + c.name + "\"");
             break;
         }

@@ -12,6 +12,7 @@
 namespace bt {
 
 class SceneObject;
+class Transform;
 
 class ClipPlayback {
 public:
@@ -39,9 +40,16 @@ private:
     void callEvent(const ClipEvent& e);
     void warnOnce(const std::string& key, const std::string& message);
 
+    // A curve's object, by its transform: no handle to chase per part and frame, and the
+    // transforms of a figure lie side by side (Transform.h).
+    struct Target {
+        Transform* transform = nullptr; // null: the path found nothing
+        std::uint32_t serial = 0;       // Transform::alive tells whether it is still there
+    };
+
     Ref<SceneObject> root_;
     std::shared_ptr<const AnimationClip> clip_;
-    std::vector<Ref<SceneObject>> targets_; // one per curve
+    std::vector<Target> targets_; // one per curve
     bool loop_ = false;
     double local_ = 0;  // within the current pass
     double played_ = 0; // in all

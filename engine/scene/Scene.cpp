@@ -53,7 +53,7 @@ void Scene::adopt(std::unique_ptr<SceneObject> object, SceneObject* parent) {
         for (auto& c : o.children_) fn(fn, *c);
     };
     place(place, *raw);
-    raw->transform_.markDirty();
+    raw->transform_->markDirty();
     if (raw->activeSelf_ && (!parent || parent->activeInHierarchy_)) onActivated(*raw);
 }
 

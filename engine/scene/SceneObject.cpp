@@ -9,7 +9,7 @@
 
 namespace bt {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(*this) {
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(new Transform(*this)) {
     ++scene_.objectCount_;
 }
 
@@ -146,10 +146,10 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
     if (newParent == parent_) return;
     if (newParent == this || (newParent && newParent->isChildOf(*this)))
         throw std::invalid_argument("cannot make " + name_ + " a child of itself or of its own descendant");
-    const Vec3 worldPos = transform_.position();
-    const Quat worldRot = transform_.rotation();
-    const Vec3 worldScale = transform_.lossyScale();
-    const std::uint32_t versionBefore = transform_.version();
+    const Vec3 worldPos = transform_->position();
+    const Quat worldRot = transform_->rotation();
+    const Vec3 worldScale = transform_->lossyScale();
+    const std::uint32_t versionBefore = transform_->version();
 
     auto& from = parent_ ? parent_->children_ : scene_.roots_;
     auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
@@ -161,20 +161,20 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
 
     if (keepWorld) {
         if (newParent) {
-            const Vec3 ps = newParent->transform_.lossyScale();
-            transform_.localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+            const Vec3 ps = newParent->transform_->lossyScale();
+            transform_->localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                                           ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                                           ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
-            transform_.localRotation_ = glm::normalize(glm::inverse(newParent->transform_.rotation()) * worldRot);
-            transform_.markDirty();
-            transform_.localPosition_ = newParent->transform_.inverseTransformPoint(worldPos);
+            transform_->localRotation_ = glm::normalize(glm::inverse(newParent->transform_->rotation()) * worldRot);
+            transform_->markDirty();
+            transform_->localPosition_ = newParent->transform_->inverseTransformPoint(worldPos);
         } else {
-            transform_.localScale_ = worldScale;
-            transform_.localRotation_ = worldRot;
-            transform_.localPosition_ = worldPos;
+            transform_->localScale_ = worldScale;
+            transform_->localRotation_ = worldRot;
+            transform_->localPosition_ = worldPos;
         }
     }
-    transform_.markReparented(versionBefore);
+    transform_->markReparented(versionBefore);
     if (inScene_) refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

@@ -31,8 +31,8 @@ public:
     void setActive(bool active);
     bool isBeingDestroyed() const;
 
-    Transform& transform() { return transform_; }
-    const Transform& transform() const { return transform_; }
+    Transform& transform() { return *transform_; }
+    const Transform& transform() const { return *transform_; }
 
     // Hierarchy.
     SceneObject* parent() const { return parent_; }
@@ -144,7 +144,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const TemplateOrigin> origin_;
-    Transform transform_;
+    // In the transform store, not in the object (Transform.h): a pass over poses stays in order.
+    const std::unique_ptr<Transform> transform_;
 };
 
 template <class T>

@@ -671,7 +671,7 @@ public:
         SceneObject* raw = root.get();
         if (parent) {
             // Instances keep their template placement relative to the new parent.
-            raw->transform_.markDirty();
+            raw->transform_->markDirty();
         }
         scene_.adopt(std::move(root), parent);
         return raw;
@@ -695,9 +695,9 @@ private:
         if (p.name) o.name_ = *p.name;
         if (p.layer) o.layer_ = *p.layer;
         if (p.active) o.activeSelf_ = *p.active;
-        if (p.position) o.transform_.localPosition_ = *p.position;
-        if (p.rotation) o.transform_.localRotation_ = quatFromEuler(*p.rotation);
-        if (p.scale) o.transform_.localScale_ = *p.scale;
+        if (p.position) o.transform_->localPosition_ = *p.position;
+        if (p.rotation) o.transform_->localRotation_ = quatFromEuler(*p.rotation);
+        if (p.scale) o.transform_->localScale_ = *p.scale;
     }
 
     std::unique_ptr<SceneObject> build(const ObjectTemplate& tpl, const Node& n, Scope& scope,

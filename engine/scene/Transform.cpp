@@ -15,6 +15,8 @@ thread_local LastInverse lastInverse;
 
 Transform::~Transform() {
     if (lastInverse.of == this) lastInverse.of = nullptr;
+    // Volatile: the store must land although the object ends here, for alive() to see it.
+    *static_cast<volatile std::uint32_t*>(&serial_) = 0;
 }
 
 // The last matrix inverted, kept while its placement stays (versions only ever grow).
@@ -50,12 +52,12 @@ void Transform::markReparented(std::uint32_t versionBefore) {
 void Transform::markWorldDirty() {
     if (dirty_) return;
     dirty_ = true;
-    for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_.markWorldDirty();
+    for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_->markWorldDirty();
 }
 
 std::uint32_t Transform::version() const {
     std::uint32_t sum = 0;
-    for (const SceneObject* o = &owner_; o; o = o->parent()) sum += o->transform_.ownVersion_;
+    for (const SceneObject* o = &owner_; o; o = o->parent()) sum += o->transform_->ownVersion_;
     return sum;
 }
 
@@ -84,9 +86,17 @@ const Mat4& Transform::localToWorld() const {
     return world_;
 }
 
+// The last column of parentWorld * composeTrs(local): the world point of the local position,
+// worked out exactly as localToWorld() would (composeTrs puts (position, 1) there).
+static Vec3 worldPoint(const Mat4& parentWorld, const Vec3& local) {
+    return Vec3(parentWorld[0] * local.x + parentWorld[1] * local.y + parentWorld[2] * local.z + parentWorld[3] * 1.0f);
+}
+
 Vec3 Transform::position() const {
-    if (!parent()) return localPosition_;
-    return Vec3(localToWorld()[3]);
+    const Transform* p = parent();
+    if (!p) return localPosition_;
+    // A position asked of a moved object needs no new matrix: often it moves again at once.
+    return dirty_ ? worldPoint(p->localToWorld(), localPosition_) : Vec3(world_[3]);
 }
 
 void Transform::setPosition(const Vec3& p) {

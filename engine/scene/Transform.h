@@ -1,6 +1,7 @@
 #pragma once
 // The placement of a scene object: local position, rotation and scale relative to its parent,
 // with world accessors. World matrices are cached and recomputed only after a change above.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Math.h"
@@ -13,12 +14,25 @@ enum class Space { Self, World };
 
 // The placement's own values and its dirty mark share the first cache line, so a pose written
 // part by part touches one line per part; the cached world matrix has the next one.
-class alignas(64) Transform {
+//
+// Transforms live in a store of their own (TransformStore.cpp), apart from their objects, in the
+// order they were made: the parts of one figure lie side by side, and the figures of a crowd
+// one after the other, so a pass over a crowd's poses walks memory in order.
+class alignas(64) Transform final {
 public:
-    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    explicit Transform(SceneObject& owner);
     ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
+
+    // Tells this transform from any other made before or after it, also one made in its place
+    // once it is gone; never 0.
+    std::uint32_t serial() const { return serial_; }
+    // Whether the transform once at `t` with `serial` is still there. `t` may be gone: the store
+    // keeps its memory for transforms only, so asking stays safe.
+    static bool alive(const Transform* t, std::uint32_t serial);
 
     SceneObject& object() const { return owner_; }
     Transform* parent() const;
@@ -80,6 +94,7 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     std::uint32_t ownVersion_ = 0;
+    std::uint32_t serial_;
     mutable bool dirty_ = true;
     mutable Mat4 world_{1.0f};
 };

@@ -11,17 +11,10 @@
 #include "game/fighters/ManController.h"
 #include "game/fighters/ManView.h"
 #include "game/foundation/Layers.h"
-#include "game/levels/Level.h"
-#include "game/levels/LevelManager.h"
-#include "game/levels/LevelTimeline.h"
-#include "game/track/FollowCamera.h"
+#include "game/foundation/LevelTimeline.h"
 
 namespace {
-bool isPlayersCrowd(const GroupView* view) {
-    const LevelManager* manager = LevelManager::Instance.get();
-    const Level* level = manager ? manager->Level.get() : nullptr;
-    return view && level && level->Blue.get() == view;
-}
+bool isPlayersCrowd(const GroupView* view) { return view && view->stage && view->stage->IsSteered(*view); }
 } // namespace
 
 GroupController::GroupController(std::string id, int layer) {
@@ -104,7 +97,7 @@ bt::Task<> GroupController::WinEnd() {
     WinEndEvent.raise();
 }
 
-void GroupController::FightCommond(GroupView* c) {
+void GroupController::FightCommond(ManGroup* c) {
     if (Data.IsFight) return;
     Data.IsFight = true;
     recordLevelEvent("fightStart", bt::Data(Data.ID));
@@ -123,10 +116,7 @@ void GroupController::FightCommond(GroupView* c) {
 void GroupController::MoveCamera() {
     GroupView* view = groupView.get();
     if (!view || view->object().layer() != Layers::Boss) return;
-    FollowCamera* camera = FollowCamera::Instance.get();
-    if (!camera) return;
-    camera->IsBoss = true;
-    camera->MoveToBoss(&view->object());
+    if (view->stage) view->stage->FollowBoss(view->object());
 }
 
 void GroupController::FightEndHandler() { bt::detach(leaveFight()); }

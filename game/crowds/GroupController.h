@@ -10,6 +10,7 @@
 #include "engine/core/Task.h"
 #include "game/crowds/GroupModel.h"
 
+class ManGroup;
 class ManView;
 
 class GroupController : public std::enable_shared_from_this<GroupController> {
@@ -31,7 +32,7 @@ public:
     void Decrease();
     void BubbleDecrease();
     // Puts the crowd into fight mode against `c`, unless it fights already.
-    void FightCommond(GroupView* c);
+    void FightCommond(ManGroup* c);
     // An enemy crowd has been wiped out: the fighters regroup and fight mode ends 500 ms later.
     void FightEndHandler();
     void MoveCamera();

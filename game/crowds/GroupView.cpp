@@ -8,18 +8,16 @@
 #include "engine/ui/Pulse.h"
 #include "engine/ui/Text.h"
 #include "game/common/Util.h"
+#include "game/crowds/Count.h"
 #include "game/crowds/FinishRule.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupPositionController.h"
 #include "game/crowds/GroupPositionJson.h"
+#include "game/fighters/FightScreen.h"
 #include "game/fighters/ManController.h"
 #include "game/fighters/ManView.h"
 #include "game/foundation/ConstVal.h"
 #include "game/foundation/Loader.h"
-#include "game/track/TouchPanel.h"
-#include "game/track/TrackMarkers.h"
-#include "game/ui/PanelManager.h"
-#include "game/ui/PanelsRes.h"
 
 namespace {
 
@@ -93,11 +91,14 @@ void GroupView::CreateFont() {
     if (centerTemplate.empty() || isBeingDestroyed()) return;
     center = bt::instantiate(*Loader::Template(centerTemplate.path), object().parent());
     center->transform().setPosition(transform().position() + kMarkerLift);
-    auto* touch = PanelManager::GetPanel<TouchPanel>(PanelsRes::TouchPanel);
+    FightScreen* touch = fightScreen();
     const Count* marker = center->getComponent<Count>();
-    if (touch && marker && !marker->count.empty()) textCount = touch->CreateObject3DUI(center.get(), marker->count);
+    if (touch && marker && !marker->count.empty())
+        textCount = touch->PinLabel(center.get(), *Loader::Template(marker->count.path));
     updateTextCount();
 }
+
+FightScreen* GroupView::fightScreen() const { return stage ? stage->SteeringScreen() : nullptr; }
 
 void GroupView::updateTextCount() {
     if (!textCount || !controller) return;

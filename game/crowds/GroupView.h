@@ -14,13 +14,15 @@
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
 #include "engine/core/TextAsset.h"
-#include "engine/scene/Behaviour.h"
 #include "engine/scene/SceneObject.h"
+#include "game/common/InterfaceRef.h"
+#include "game/crowds/CrowdStage.h"
+#include "game/fighters/ManGroup.h"
 
 class GroupController;
 class ManView;
 
-class GroupView : public bt::Behaviour {
+class GroupView : public ManGroup {
 public:
     bt::TemplateRef centerTemplate;          // the centre marker; its root carries Count
     bt::Ref<bt::SceneObject> center;         // made by CreateFont
@@ -37,6 +39,8 @@ public:
     float offsetX = 0.1f;
     float offsetZ = 0.1f;
     std::vector<int> counts{4, 8, 16, 20};
+    // The level this crowd plays in, handed over at the level's set-up; null before.
+    InterfaceRef<CrowdStage> stage;
 
     // Sets the crowd up: slots, then (1000 ms later) the first createCount fighters.
     bt::Task<> Init();
@@ -44,16 +48,19 @@ public:
     void CreateFont();
     void updateTextCount();
     // Mean world position of the fighters; NaN in every component with none.
-    bt::Vec3 GetCenter();
+    bt::Vec3 GetCenter() override;
     void Move();
     void Move(const bt::Vec3& offset);
-    void Decrease();
-    void BubbleDecrease();
+    void Decrease() override;
+    void BubbleDecrease() override;
     void RemoveMan(ManView* man);
     void DestoryCenter();
     void SetEnbled();
     void WinHandler();
     void ReQueue();
+
+    const std::vector<bt::Ref<bt::SceneObject>>& fighterObjects() const override { return manObjects; }
+    FightScreen* fightScreen() const override;
 
     bool isSetUp() const { return IsStart; }
     void update() override;

@@ -6,13 +6,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
-#include "game/crowds/GroupView.h"
 #include "game/effects/EffectLayer.h"
 #include "game/fighters/ManController.h"
 #include "game/fighters/RedMan.h"
 #include "game/foundation/ConstVal.h"
 #include "game/foundation/Layers.h"
-#include "game/levels/LevelTimeline.h"
+#include "game/foundation/LevelTimeline.h"
 
 namespace {
 constexpr float kLandingHeight = 0.138f;
@@ -40,7 +39,7 @@ void BlueMan::onTriggerEnter(bt::Collider& other) {
     // no crowd, is left alone.
     RedMan* enemy = other.object().getComponent<RedMan>();
     if (!enemy || enemy->IsGone() || IsGone()) return;
-    if (GroupView* gv = crowdOf(other)) trade(*enemy, gv);
+    if (ManGroup* gv = crowdOf(other)) trade(*enemy, gv);
 }
 
 void BlueMan::describe(bt::Data& out) const {

@@ -1,6 +1,5 @@
 #include "game/fighters/BossMan.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "engine/animation/Animator.h"
@@ -9,27 +8,29 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "game/common/Util.h"
-#include "game/crowds/GroupController.h"
-#include "game/crowds/GroupView.h"
 #include "game/devices/Vibrate.h"
 #include "game/effects/EffectLayer.h"
 #include "game/fighters/Blood.h"
 #include "game/fighters/BlueMan.h"
+#include "game/fighters/FightScreen.h"
 #include "game/fighters/ManController.h"
+#include "game/fighters/ManGroup.h"
 #include "game/foundation/Layers.h"
+#include "game/foundation/LevelTimeline.h"
 #include "game/foundation/Loader.h"
-#include "game/levels/LevelTimeline.h"
-#include "game/track/TouchPanel.h"
-#include "game/ui/PanelManager.h"
-#include "game/ui/PanelsRes.h"
+
+FightScreen* BossMan::screen() const {
+    const ManGroup* group = ownGroup();
+    return group ? group->fightScreen() : nullptr;
+}
 
 void BossMan::CreateBossBlood() {
-    auto* touch = PanelManager::GetPanel<TouchPanel>(PanelsRes::TouchPanel);
+    FightScreen* touch = screen();
     const auto tpl = Loader::Template("prefab/Blood");
     bt::SceneObject* anchor = object().scene().createObject("BloodAnchor", &object());
     anchor->transform().setPosition(transform().position() + bt::Vec3(0, 3, 0));
     if (!touch) throw std::runtime_error("the steering panel has no TouchPanel for the boss's health bar");
-    BossBlood = touch->CreateObject3DUI(anchor, *tpl);
+    BossBlood = touch->PinLabel(anchor, *tpl);
     showBlood();
 }
 
@@ -49,17 +50,14 @@ void BossMan::showNumbers() {
     if (!bar || !controller) return;
     // The crowd's count shows beside the bar once its own label is gone (the camera's flight to
     // the boss removes it), so it is never shown twice.
-    int crowd = -1;
     // The bar lives on the steering panel, so that panel is open.
-    if (auto* touch = PanelManager::GetPanel<TouchPanel>(PanelsRes::TouchPanel))
-        if (const GroupView* blue = touch->blue.get(); blue && blue->controller && !blue->textCount)
-            crowd = std::max(blue->controller->Data.count, 0);
-    bar->ShowNumbers(controller->Data.HP, crowd);
+    const FightScreen* touch = screen();
+    bar->ShowNumbers(controller->Data.HP, touch ? touch->SteeredCountWithoutLabel() : -1);
 }
 
 void BossMan::lateUpdate() { showNumbers(); }
 
-void BossMan::Dead(GroupView* gv) {
+void BossMan::Dead(ManGroup* gv) {
     if (!controller) return;
     ManModel& data = controller->Data;
     --data.HP;
@@ -84,7 +82,7 @@ void BossMan::onTriggerEnter(bt::Collider& other) {
     if (other.object().layer() == Layers::IgnoredByBoss) return;
     BlueMan* enemy = other.object().getComponent<BlueMan>();
     if (!enemy || enemy->IsGone() || IsGone()) return;
-    GroupView* gv = crowdOf(other);
+    ManGroup* gv = crowdOf(other);
     if (!gv) return;
     if (!flag("IsFight")) {
         FightGroupView = gv;

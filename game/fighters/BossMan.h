@@ -6,6 +6,8 @@
 #include "engine/scene/SceneObject.h"
 #include "game/fighters/RedMan.h"
 
+class FightScreen;
+
 class BossMan : public RedMan {
 public:
     bt::Ref<bt::SceneObject> BossBlood; // the health bar on the steering panel
@@ -17,7 +19,7 @@ public:
 
     void Dead() override;
     // A hit: one point less; at 0 the boss dies.
-    void Dead(GroupView* gv) override;
+    void Dead(ManGroup* gv) override;
     void OpenAgent() override;
     void OpenObstacle() override;
     void onTriggerEnter(bt::Collider& other) override;
@@ -27,6 +29,8 @@ public:
     void lateUpdate() override;
 
 private:
+    // The steering panel, through the crowd the level handed it to.
+    FightScreen* screen() const;
     void showBlood();
     void showNumbers();
     bool deathShown_ = false;

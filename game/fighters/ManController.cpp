@@ -1,13 +1,13 @@
 #include "game/fighters/ManController.h"
 
-#include "game/crowds/GroupView.h"
+#include "game/fighters/ManGroup.h"
 
-ManController::ManController(bt::TemplateRef url, GroupView* group) {
+ManController::ManController(bt::TemplateRef url, ManGroup* group) {
     Data.avatar = std::move(url);
     Data.Group = group;
 }
 
-void ManController::MoveToFight(GroupView* c) { MoveEvent.raise(c); }
+void ManController::MoveToFight(ManGroup* c) { MoveEvent.raise(c); }
 
 void ManController::Fight() {
     Data.IsFight = true;
@@ -27,7 +27,7 @@ void ManController::die(bool atFinish) {
     // Marked first, so that a handler reached from here cannot count the same death again.
     if (Data.IsDead) return;
     Data.IsDead = true;
-    if (GroupView* group = Data.Group.get()) {
+    if (ManGroup* group = Data.Group.get()) {
         if (atFinish) group->BubbleDecrease();
         else group->Decrease();
     }

@@ -9,7 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
-class GroupView;
+class ManGroup;
 
 struct ManModel {
     bt::TemplateRef avatar;
@@ -17,14 +17,14 @@ struct ManModel {
     bool IsDead = false;  // set once
     std::int32_t HP = 0;
     std::int32_t MaxHP = 0;
-    bt::Ref<GroupView> Group;
+    bt::Ref<ManGroup> Group;
 };
 
 class ManController {
 public:
     using FightDelegate = bt::Event<bool>;
     using DeadDelegate = bt::Event<>;
-    using ManDelegate = bt::Event<GroupView*>;
+    using ManDelegate = bt::Event<ManGroup*>;
     using UpdatePosDelegate = bt::Event<bt::Vec3>;
 
     ManModel Data;
@@ -33,9 +33,9 @@ public:
     ManDelegate MoveEvent;
     UpdatePosDelegate PositionEvent;
 
-    ManController(bt::TemplateRef url, GroupView* group);
+    ManController(bt::TemplateRef url, ManGroup* group);
 
-    void MoveToFight(GroupView* c);
+    void MoveToFight(ManGroup* c);
     void Fight();
     void StopFight();
     // The fighter was killed: its crowd's count drops and DeadEvent is raised. A fighter dies

@@ -14,15 +14,13 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
 #include "game/common/Util.h"
-#include "game/crowds/GroupView.h"
 #include "game/devices/AudioManager.h"
+#include "game/fighters/FightScreen.h"
 #include "game/fighters/ManController.h"
+#include "game/fighters/ManGroup.h"
 #include "game/foundation/ConstVal.h"
 #include "game/foundation/Layers.h"
 #include "game/foundation/Loader.h"
-#include "game/track/TouchPanel.h"
-#include "game/ui/PanelManager.h"
-#include "game/ui/PanelsRes.h"
 
 namespace {
 
@@ -46,10 +44,11 @@ void ManView::AddController(std::shared_ptr<ManController> c) {
 void ManView::bind() {
     animator = object().getComponent<bt::Animator>();
     if (!animator) animator = object().getComponentInChildren<bt::Animator>(true);
-    if (object().layer() == Layers::BlueMan && PanelManager::Instance) {
-        if (bt::SceneObject* touch = PanelManager::Instance->find(PanelsRes::TouchPanel))
-            if (auto* panel = touch->getComponent<TouchPanel>()) HitWallEvent.add(panel, &TouchPanel::HitWall);
-    }
+    if (object().layer() == Layers::BlueMan)
+        if (ManGroup* group = ownGroup(); group && group->fightScreen())
+            HitWallEvent.add([crowd = bt::Ref<ManGroup>(group)](int layer) {
+                if (FightScreen* screen = crowd ? crowd->fightScreen() : nullptr) screen->HitWall(layer);
+            });
     agent = object().getComponent<bt::NavAgent>();
     obstacle = object().getComponent<bt::NavObstacle>();
     OpenAgent();
@@ -66,7 +65,7 @@ void ManView::setFlag(const char* name, bool value) {
     if (animator) animator->setBool(name, value);
 }
 
-GroupView* ManView::ownGroup() const { return controller ? controller->Data.Group.get() : nullptr; }
+ManGroup* ManView::ownGroup() const { return controller ? controller->Data.Group.get() : nullptr; }
 
 void ManView::face(const bt::Vec3& point) {
     const bt::Vec3 here = transform().position();
@@ -96,12 +95,12 @@ void ManView::describe(bt::Data& out) const {
     out["fighting"] = controller && controller->Data.IsFight;
     out["IsFight"] = flag("IsFight");
     out["IsMove"] = flag("IsMove");
-    if (const GroupView* enemy = FightGroupView.get()) out["enemy"] = enemy->object().path();
+    if (const ManGroup* enemy = FightGroupView.get()) out["enemy"] = enemy->object().path();
     out["fightPosition"] = bt::toData(FightPosition);
     out["fightDistance"] = FightDistance;
 }
 
-void ManView::MoveToFight(GroupView* c) {
+void ManView::MoveToFight(ManGroup* c) {
     FightGroupView = c;
     UpdateFightPosition();
     FightDistance = glm::distance(FightPosition, transform().position());
@@ -117,12 +116,12 @@ void ManView::MoveToFight(GroupView* c) {
 }
 
 void ManView::UpdateFightPosition() {
-    GroupView* enemy = FightGroupView.get();
+    ManGroup* enemy = FightGroupView.get();
     if (!enemy) return;
     const bt::Vec3 here = transform().position();
     float best = 9999;
     bt::Vec3 found(0, 0, 0);
-    for (const auto& o : enemy->manObjects) {
+    for (const auto& o : enemy->fighterObjects()) {
         if (!o) continue;
         const bt::Vec3 p = o->transform().position();
         const float d = glm::distance(p, here);
@@ -155,7 +154,7 @@ void ManView::Move(const bt::Vec3& offset) {
     setFlag("IsMove", true);
 }
 
-void ManView::Fight(GroupView* gv) {
+void ManView::Fight(ManGroup* gv) {
     FightEvent.raise(gv);
     setFlag("IsFight", true);
     face(FightPosition);
@@ -171,7 +170,7 @@ void ManView::setState(bool bo) {
 
 bt::Task<> ManView::moveToTogather() {
     const bt::Ref<ManView> self(this);
-    GroupView* group = ownGroup();
+    ManGroup* group = ownGroup();
     const bt::Vec3 center = group ? group->GetCenter() : bt::Vec3(NAN);
     OpenAgent();
     if (agent) {
@@ -260,19 +259,19 @@ void ManView::unsubscribe() {
     controller->fightEvent.remove(this, &ManView::setState);
 }
 
-GroupView* ManView::crowdOf(const bt::Collider& body) {
+ManGroup* ManView::crowdOf(const bt::Collider& body) {
     const bt::SceneObject* parent = body.object().parent();
-    return parent ? parent->getComponent<GroupView>() : nullptr;
+    return parent ? parent->getComponent<ManGroup>() : nullptr;
 }
 
-void ManView::trade(ManView& enemy, GroupView* gv) {
-    GroupView* own = ownGroup();
+void ManView::trade(ManView& enemy, ManGroup* gv) {
+    ManGroup* own = ownGroup();
     enemy.Dead(own);
     Fight(gv);
     enemy.Fight(own);
     Dead(gv);
 }
 
-void ManView::Dead(GroupView* gv) {
+void ManView::Dead(ManGroup* gv) {
     if (!isBeingDestroyed()) Dead();
 }

@@ -22,7 +22,7 @@ class Collider;
 class NavAgent;
 class NavObstacle;
 } // namespace bt
-class GroupView;
+class ManGroup;
 class ManController;
 
 class ManView : public bt::Behaviour {
@@ -30,7 +30,7 @@ public:
     // Death pops sounding at once, at most.
     static constexpr int kDeathVoices = 4;
 
-    using ManViewDelegate = bt::Event<GroupView*>;
+    using ManViewDelegate = bt::Event<ManGroup*>;
     using HitWallDelegate = bt::Event<int>;
     using DeadDelegate = bt::Event<ManView*>;
 
@@ -43,7 +43,7 @@ public:
     float cur = 1.9f;               // seconds gathered towards the next re-targeting
     float dur = 2;                  // re-targeting period
     bt::Vec3 FightPosition{0, 0, 0}; // the nearest enemy at the last re-targeting
-    bt::Ref<GroupView> FightGroupView;
+    bt::Ref<ManGroup> FightGroupView;
     DeadDelegate DeadEvent;
     bt::Ref<bt::NavAgent> agent;
     bt::Ref<bt::NavObstacle> obstacle;
@@ -60,10 +60,10 @@ public:
     }
 
     void AddController(std::shared_ptr<ManController> controller);
-    void MoveToFight(GroupView* c);
+    void MoveToFight(ManGroup* c);
     void setState(bool bo);
     void UpdatePosition(bt::Vec3 val);
-    void Fight(GroupView* gv);
+    void Fight(ManGroup* gv);
     void StopMove();
     void WinHandler();
     void hitWall(bt::Collider& other);
@@ -72,7 +72,7 @@ public:
 
     virtual void Dead();
     virtual void DeadEnd();
-    virtual void Dead(GroupView* gv);
+    virtual void Dead(ManGroup* gv);
     virtual void OpenAgent();
     virtual void OpenObstacle();
     virtual void Move(const bt::Vec3& offset);
@@ -90,16 +90,16 @@ public:
     void describe(bt::Data& out) const override;
 
     // The crowd on the parent of the body's object (fighters are children of their crowd), or null.
-    static GroupView* crowdOf(const bt::Collider& body);
+    static ManGroup* crowdOf(const bt::Collider& body);
 
 protected:
     // The one-for-one exchange with `enemy` of crowd `gv`: the enemy dies, both crowds enter fight
     // mode against each other, then this fighter dies.
-    void trade(ManView& enemy, GroupView* gv);
+    void trade(ManView& enemy, ManGroup* gv);
     // Turns to face `point` at the fighter's own height (so that steps in its own axes stay level).
     void face(const bt::Vec3& point);
     // The crowd this fighter belongs to.
-    GroupView* ownGroup() const;
+    ManGroup* ownGroup() const;
     // The common death and leave: the event, the controller, then the object goes.
     void die(bool atFinish);
     void unsubscribe();

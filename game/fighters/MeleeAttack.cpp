@@ -5,8 +5,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
-#include "game/crowds/GroupView.h"
 #include "game/fighters/BossMan.h"
+#include "game/fighters/ManGroup.h"
 #include "game/foundation/ConstVal.h"
 
 void AtkCollider::gather(bt::Collider& other) {
@@ -18,9 +18,9 @@ void AtkCollider::gather(bt::Collider& other) {
 void AttackEvent::BeginAtk() {
     ManView* boss = object().getComponent<ManView>();
     if (!boss) return;
-    GroupView* enemy = boss->FightGroupView.get();
+    ManGroup* enemy = boss->FightGroupView.get();
     if (!enemy) return;
-    for (const auto& o : enemy->manObjects) {
+    for (const auto& o : enemy->fighterObjects()) {
         // The first fighter of the enemy's list that still stands.
         if (!o) continue;
         // At the boss's own height, so that the turn does not tip it over.
@@ -43,7 +43,7 @@ void AttackEvent::Atk(int param) {
         ManView* victim = collider->object().getComponent<ManView>();
         // A fighter already dead or on its way out counts like one already gone.
         if (victim && victim->IsGone()) continue;
-        GroupView* gv = ManView::crowdOf(*collider);
+        ManGroup* gv = ManView::crowdOf(*collider);
         if (victim) victim->Dead(gv);
         if (boss) boss->Dead(gv);
         --budget;

@@ -4,7 +4,6 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
-#include "game/crowds/GroupView.h"
 #include "game/effects/EffectLayer.h"
 #include "game/fighters/BlueMan.h"
 #include "game/foundation/ConstVal.h"
@@ -12,7 +11,7 @@
 void RedMan::onTriggerEnter(bt::Collider& other) {
     BlueMan* enemy = other.object().getComponent<BlueMan>();
     if (!enemy || enemy->IsGone() || IsGone()) return;
-    if (GroupView* gv = crowdOf(other)) trade(*enemy, gv);
+    if (ManGroup* gv = crowdOf(other)) trade(*enemy, gv);
 }
 
 void RedMan::moveFoward() {

@@ -2,10 +2,8 @@
 
 #include "engine/core/Registry.h"
 #include "game/foundation/ConstVal.h"
-#include "game/foundation/Login.h"
 
 void registerFoundationTypes() {
-    bt::registry().add<Login, bt::Behaviour>("Login").field("UI", &Login::UI);
     bt::registry()
         .add<ConstVal, bt::Behaviour>("ConstVal")
         .field("MoveSpeed", &ConstVal::MoveSpeed)

@@ -1,3 +1,4 @@
 #pragma once
-// Registers Login and ConstVal with their designer fields.
+// Registers ConstVal with its designer fields. Login, start-up, is registered with the game
+// types (GameTypes.cpp): it stands above every subsystem.
 void registerFoundationTypes();

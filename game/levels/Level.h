@@ -11,11 +11,13 @@
 #include "engine/core/Task.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/SceneObject.h"
+#include "game/crowds/CrowdStage.h"
+#include "game/ui/PlayedLevel.h"
 
 class GroupView;
 class ManView;
 
-class Level : public bt::Behaviour {
+class Level : public bt::Behaviour, public CrowdStage, public PlayedLevel {
 public:
     using LevelDelegate = bt::Event<>;
     // The designer's tag of how the level ends; nothing reads it.
@@ -41,9 +43,30 @@ public:
     // Every active crowd at or below Reds, in hierarchy order.
     std::vector<GroupView*> RedCrowds() const;
 
+    // What its crowds need of the level (handed to each at set-up): the touch panel, which crowd
+    // is the player's, and the follow camera's turn to the boss.
+    FightScreen* SteeringScreen() const override;
+    bool IsSteered(const GroupView& crowd) const override;
+    void FollowBoss(bt::SceneObject& boss) override;
+
+    // What the panels and the track need of the level being played.
+    bool IsStarted() const override { return IsStart; }
+    void Begin() override { IsStart = true; }
+    bool IsEnded() const override { return IsOver; }
+    GroupView* SteeredCrowd() const override;
+    bt::SceneObject& LevelRoot() override { return object(); }
+    const std::string& BackgroundMusic() const override { return Music; }
+
     void start() override;
     void update() override;
 
 private:
+    // The set-up's steps: music, effects, steering panel, camera and the hand-over to the crowds;
+    // the boss's health bars and fight pairing once its fighters stand; one enemy crowd's pairing
+    // with the blue crowd (each regroups when the other is wiped out).
+    void prepare(GroupView& blue, const std::vector<bt::Ref<GroupView>>& reds);
+    void armBoss();
+    void pairWithBlue(GroupView& enemy);
+
     bool startSeen = false;
 };

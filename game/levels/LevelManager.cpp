@@ -12,12 +12,12 @@
 #include "game/economy/Currency.h"
 #include "game/economy/CurrencyFlyAni.h"
 #include "game/economy/SkinStore.h"
+#include "game/foundation/LevelTimeline.h"
 #include "game/foundation/Loader.h"
 #include "game/foundation/SimpleStorage.h"
 #include "game/foundation/StorageKey.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelReport.h"
-#include "game/levels/LevelTimeline.h"
 #include "game/levels/ProgressReport.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PanelsRes.h"
@@ -30,13 +30,14 @@ constexpr float kResultPanelDelay = 2.0f;
 // Counters stop at their largest value instead of wrapping negative.
 int plusOne(int v) { return v == std::numeric_limits<int>::max() ? v : v + 1; }
 
-std::string levelNumber() { return std::to_string(LevelManager::LevelNumber()); }
+std::string levelNumber() { return std::to_string(LevelControl::LevelNumber()); }
 } // namespace
 
-int LevelManager::LevelNumber() { return plusOne(SimpleStorage::loadInt(StorageKey::realLevel)); }
+InterfaceRef<PlayedLevel> LevelManager::Played() const { return Level.get(); }
 
 void LevelManager::start() {
     Instance = this;
+    LevelControl::Current = this;
     addProgressReport();
     addLevelReport();
     // No rule counts wins below zero: a negative count is damage.
@@ -134,8 +135,3 @@ void LevelManager::failHandler() { PanelManager::Open(PanelsRes::FailPanel, {});
 
 void LevelManager::overHanlder() { PanelManager::Close(PanelsRes::LevelInfoPanel); }
 
-std::string LevelManager::LevelMusic() {
-    const LevelManager* manager = Instance.get();
-    const ::Level* level = manager ? manager->Level.get() : nullptr;
-    return level ? level->Music : std::string("BGM");
-}

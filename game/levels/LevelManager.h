@@ -11,10 +11,11 @@
 
 #include "engine/core/Object.h"
 #include "engine/scene/Behaviour.h"
+#include "game/ui/LevelControl.h"
 
 class Level;
 
-class LevelManager : public bt::Behaviour {
+class LevelManager : public bt::Behaviour, public LevelControl {
 public:
     static inline bt::Ref<LevelManager> Instance;
 
@@ -25,17 +26,14 @@ public:
     // Removes the current level and builds the one under the stored index, then opens the level
     // progress panel and the game panel. A missing template throws the loader's error after the
     // old level is gone; nothing new is built and no panel opens.
-    void Create();
+    void Create() override;
     void WinHandler();
     void Failhandler();
-    // The music of the level being played ("BGM" without one): what plays again after a result
-    // panel's jingle.
-    static std::string LevelMusic();
-    // The number the player sees for the level being played: levels won + 1, stopping at the
-    // largest int like the count itself.
-    static int LevelNumber();
     // The win panel's payout of the base reward: BaseRewardGold in whole coins (div 20, x 20).
-    int RewardGold() const;
+    int RewardGold() const override;
+    // What the panels need of the level progression (LevelControl, handed over at start()).
+    int BaseReward() const override { return BaseRewardGold; }
+    InterfaceRef<PlayedLevel> Played() const override;
     // Pays a reward left owed by a game closed on the win panel, once (start() calls it).
     void PayPendingReward();
 

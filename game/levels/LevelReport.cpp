@@ -4,9 +4,9 @@
 #include "engine/core/Report.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
+#include "game/foundation/LevelTimeline.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/LevelTimeline.h"
 
 namespace {
 

@@ -4,23 +4,12 @@
 
 #include "engine/core/Data.h"
 #include "engine/core/Report.h"
-#include "engine/scene/Engine.h"
 #include "game/foundation/SimpleStorage.h"
 #include "game/foundation/StorageKey.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelManager.h"
 
 namespace {
-
-std::vector<PayoutRecord>& payouts() {
-    static std::vector<PayoutRecord> list;
-    return list;
-}
-
-std::vector<ResultChoiceRecord>& choices() {
-    static std::vector<ResultChoiceRecord> list;
-    return list;
-}
 
 bt::Data payoutData(const PayoutRecord& p) {
     bt::Data d = bt::Data::object();
@@ -54,10 +43,10 @@ bt::Data progress() {
     LevelManager* manager = LevelManager::Instance.get();
     d["levelObject"] = manager && manager->Level ? bt::Data(manager->Level->object().name()) : bt::Data();
     bt::Data paid = bt::Data::array();
-    for (const PayoutRecord& p : payouts()) paid.push(payoutData(p));
+    for (const PayoutRecord& p : payoutRecords()) paid.push(payoutData(p));
     d["payouts"] = paid;
     bt::Data chosen = bt::Data::array();
-    for (const ResultChoiceRecord& c : choices()) chosen.push(choiceData(c));
+    for (const ResultChoiceRecord& c : resultChoiceRecords()) chosen.push(choiceData(c));
     d["choices"] = chosen;
     return d;
 }
@@ -65,20 +54,6 @@ bt::Data progress() {
 } // namespace
 
 void addProgressReport() {
-    payouts().clear();
-    choices().clear();
+    clearResultRecords();
     bt::report::addSection("progress", progress);
 }
-
-void recordPayout(const PayoutRecord& payout) {
-    payouts().push_back(payout);
-    bt::report::keepNewest(payouts());
-}
-
-void recordResultChoice(const std::string& panel, const std::string& choice, int multiple, bool ignored) {
-    choices().push_back(ResultChoiceRecord{bt::time::frameCount(), panel, choice, multiple, ignored});
-    bt::report::keepNewest(choices());
-}
-
-const std::vector<PayoutRecord>& payoutRecords() { return payouts(); }
-const std::vector<ResultChoiceRecord>& resultChoiceRecords() { return choices(); }

@@ -5,13 +5,13 @@
 #include "engine/scene/SceneObject.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
-#include "game/fighters/ManView.h"
 #include "game/devices/AudioManager.h"
 #include "game/devices/Vibrate.h"
-#include "game/levels/Level.h"
-#include "game/levels/LevelTimeline.h"
+#include "game/fighters/ManView.h"
+#include "game/foundation/LevelTimeline.h"
 #include "game/track/GatePopup.h"
 #include "game/track/GateRule.h"
+#include "game/ui/PlayedLevel.h"
 
 int AddMan::Amount() const { return this->*GateRule::kind(addType).amount; }
 
@@ -24,8 +24,8 @@ void AddMan::onTriggerEnter(bt::Collider& other) {
     isAdd = true;
     if (AddMan* twin = otherAddMan.get()) twin->isAdd = true;
     bt::SceneObject* parent = object().parent();
-    Level* level = parent ? parent->getComponent<Level>() : nullptr;
-    GroupView* blue = level ? level->Blue.get() : nullptr;
+    PlayedLevel* level = parent ? parent->getComponent<PlayedLevel>() : nullptr;
+    GroupView* blue = level ? level->SteeredCrowd() : nullptr;
     int added = 0;
     int wanted = 0;
     int removed = 0;

@@ -8,19 +8,13 @@
 #include "game/common/Util.h"
 #include "game/crowds/GroupView.h"
 #include "game/foundation/ConstVal.h"
-#include "game/levels/Level.h"
-#include "game/levels/LevelManager.h"
+#include "game/ui/PlayedLevel.h"
 
 namespace {
 
 bt::SceneObject* mainCameraObject() {
     bt::Camera* camera = bt::Camera::mainCamera();
     return camera ? &camera->object() : nullptr;
-}
-
-bool levelIsOver() {
-    LevelManager* manager = LevelManager::Instance.get();
-    return manager && manager->Level && manager->Level->IsOver;
 }
 
 } // namespace
@@ -63,6 +57,12 @@ void FollowCamera::_setPosition() {
     if (bt::SceneObject* camera = mainCameraObject()) camera->transform().setPosition(target);
 }
 
+bool FollowCamera::levelIsOver() const {
+    // The camera is part of its level's template.
+    const PlayedLevel* level = object().getComponentInParent<PlayedLevel>();
+    return level && level->IsEnded();
+}
+
 void FollowCamera::MoveFoward() {
     if (blue) blue->DestoryCenter();
     bt::SceneObject* camera = mainCameraObject();
@@ -73,7 +73,8 @@ void FollowCamera::MoveFoward() {
     // The z tween pauses itself once the level is over, so it needs its own handle.
     auto glide = std::make_shared<bt::Tween>();
     bt::Ref<bt::SceneObject> cam(camera);
-    *glide = bt::tween::moveZ(*camera, p.z + c->FowardDistance, c->FowardTime).linkTo(*this).onUpdate([cam, glide] {
+    // Linked to this camera, the tween stops once it is gone: `this` holds while it runs.
+    *glide = bt::tween::moveZ(*camera, p.z + c->FowardDistance, c->FowardTime).linkTo(*this).onUpdate([this, cam, glide] {
         if (cam) cam->transform().rotate({-0.1f, 0, 0}, bt::Space::Self);
         if (levelIsOver()) glide->pause();
     });

@@ -41,6 +41,8 @@ public:
 private:
     void setPosition();
     void _setPosition();
+    // The outcome of the level this camera is part of is decided.
+    bool levelIsOver() const;
 
     bool isFollow = false;
 };

@@ -1,12 +1,12 @@
 #include "game/track/TouchPanel.h"
 
+#include <algorithm>
+
 #include "engine/scene/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "game/crowds/GroupController.h"
 #include "game/crowds/GroupView.h"
 #include "game/foundation/Layers.h"
-#include "game/levels/Level.h"
-#include "game/levels/LevelManager.h"
 #include "game/track/SteeringStep.h"
 #include "game/ui/PanelsRes.h"
 
@@ -29,6 +29,7 @@ void TouchPanel::onReflesh(const PanelArgs& list) { take(list); }
 
 void TouchPanel::take(const PanelArgs& list) {
     blue = list.empty() ? bt::Ref<GroupView>() : bt::refCast<GroupView>(list.front());
+    level = InterfaceRef<PlayedLevel>::cast(list.size() > 1 ? list[1].get() : nullptr);
     IsStop = false;
 }
 
@@ -37,16 +38,21 @@ void TouchPanel::HitWall(int layer) {
     else if (layer == Layers::RightWall) IsHitRightWall = true;
 }
 
+int TouchPanel::SteeredCountWithoutLabel() const {
+    const GroupView* crowd = blue.get();
+    if (!crowd || !crowd->controller || crowd->textCount) return -1;
+    return std::max(crowd->controller->Data.count, 0);
+}
+
 void TouchPanel::Steer(float dx) {
-    LevelManager* manager = LevelManager::Instance.get();
-    const ::Level* level = manager ? manager->Level.get() : nullptr;
-    if (IsStop || !level || !level->IsStart) return;
+    PlayedLevel* played = level.get();
+    if (IsStop || !played || !played->IsStarted()) return;
     if (dx > 0) IsHitLeftWall = false;
     if (dx < 0) IsHitRightWall = false;
     if (SteeringStep::towardsTouchedWall(dx, IsHitLeftWall, IsHitRightWall)) return;
     GroupView* crowd = blue.get();
     if (!crowd || !crowd->controller || crowd->controller->Data.IsFight) return;
-    walls.use(manager->Level->object());
+    walls.use(played->LevelRoot());
     std::vector<bt::Vec3> at;
     at.reserve(crowd->manObjects.size());
     for (const auto& o : crowd->manObjects)

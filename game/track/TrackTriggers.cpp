@@ -7,13 +7,12 @@
 #include "game/devices/AudioManager.h"
 #include "game/fighters/BlueMan.h"
 #include "game/foundation/Layers.h"
-#include "game/levels/Level.h"
-#include "game/levels/LevelManager.h"
-#include "game/levels/LevelTimeline.h"
+#include "game/foundation/LevelTimeline.h"
 #include "game/track/FollowCamera.h"
 #include "game/track/TouchPanel.h"
 #include "game/ui/PanelManager.h"
 #include "game/ui/PanelsRes.h"
+#include "game/ui/PlayedLevel.h"
 
 namespace {
 
@@ -50,9 +49,9 @@ void ReQueue::onTriggerEnter(bt::Collider& other) {
     if (PanelManager::Instance)
         if (bt::SceneObject* root = PanelManager::Instance->find(PanelsRes::TouchPanel))
             if (auto* touch = root->getComponent<TouchPanel>()) touch->IsStop = true;
-    LevelManager* manager = LevelManager::Instance.get();
-    ::Level* level = manager ? manager->Level.get() : nullptr;
-    if (level && level->Blue) level->Blue->ReQueue();
+    // The trigger is part of its level's template.
+    const PlayedLevel* level = object().getComponentInParent<PlayedLevel>();
+    if (GroupView* blue = level ? level->SteeredCrowd() : nullptr) blue->ReQueue();
     recordLevelEvent("reQueue");
 }
 

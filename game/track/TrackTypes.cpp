@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/crowds/Count.h"
 #include "game/crowds/GroupView.h"
 #include "game/track/AddMan.h"
 #include "game/track/Door.h"

@@ -1,15 +1,13 @@
 #include "game/ui/FailPanel.h"
 
-#include <stdexcept>
-
 #include "engine/core/Registry.h"
 #include "game/devices/AndroidHandle.h"
 #include "game/devices/AudioManager.h"
-#include "game/levels/LevelManager.h"
-#include "game/levels/ProgressReport.h"
+#include "game/ui/LevelControl.h"
+#include "game/ui/ResultRecords.h"
 
 void FailPanel::showing() {
-    AudioManager::PlayEffect("lose", [] { AudioManager::PlayBgm(LevelManager::LevelMusic(), 1); });
+    AudioManager::PlayEffect("lose", [] { AudioManager::PlayBgm(LevelControl::LevelMusic(), 1); });
     AndroidHandle::ShowMrecAd();
     AndroidHandle::ShowBannerAd();
 }
@@ -27,9 +25,7 @@ void FailPanel::ResetLevel() {
     recordResultChoice("FailPanel", "ResetLevel");
     AndroidHandle::ShowFullInterstitialAd();
     AudioManager::PlayEffect("icon", nullptr);
-    LevelManager* manager = LevelManager::Instance.get();
-    if (!manager) throw std::logic_error("FailPanel: there is no LevelManager to build the level again");
-    manager->Create();
+    LevelControl::Required("FailPanel", "to build the level again").Create();
     close();
 }
 

@@ -6,17 +6,18 @@
 #include "engine/core/Registry.h"
 #include "game/devices/AudioManager.h"
 #include "game/devices/TalkingHandle.h"
-#include "game/levels/LevelManager.h"
+#include "game/ui/LevelControl.h"
 #include "game/ui/PanelManager.h"
+#include "game/ui/PlayedLevel.h"
 
 void GamePanel::onOpen(const PanelArgs& list) { bt::detach(show(true)); }
 
 void GamePanel::onReflesh(const PanelArgs& list) { bt::detach(show(false)); }
 
 bt::Task<> GamePanel::show(bool first) {
-    Level = LevelManager::Instance ? LevelManager::Instance->Level : bt::Ref<::Level>();
-    if (first) bt::log::info(Level ? Level->object().name() + " (Level)" : std::string("null"));
-    level = LevelManager::LevelNumber();
+    Level = LevelControl::Current ? LevelControl::Current->Played() : InterfaceRef<PlayedLevel>();
+    if (first) bt::log::info(Level ? Level->LevelRoot().name() + " (Level)" : std::string("null"));
+    level = LevelControl::LevelNumber();
     if (Text) Text->setText(std::to_string(level));
     if (!first && guide) guide->setActive(false);
     if (btn) btn->setActive(false);
@@ -31,18 +32,18 @@ void GamePanel::OnClick() {
         bt::log::error("GamePanel: there is no level to start");
         return;
     }
-    Level->IsStart = true;
+    Level->Begin();
     TalkingHandle::OnEvent("开始第" + std::to_string(level) + "关");
     close();
 }
 
 void GamePanel::ResetLevel() {
     AudioManager::PlayEffect("icon", nullptr);
-    if (!LevelManager::Instance) {
+    if (!LevelControl::Current) {
         bt::log::error("GamePanel: there is no level manager to build the level again");
         return;
     }
-    LevelManager::Instance->Create();
+    LevelControl::Current->Create();
 }
 
 void GamePanel::OpenSet() { PanelManager::Open(PanelsRes::SetPanel, {}); }

@@ -7,10 +7,11 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Text.h"
 
+#include "game/common/InterfaceRef.h"
 #include "game/devices/AndroidHandle.h"
-#include "game/levels/Level.h"
 #include "game/ui/Panel.h"
 #include "game/ui/PanelsRes.h"
+#include "game/ui/PlayedLevel.h"
 
 namespace bt {
 class Registry;
@@ -27,7 +28,7 @@ public:
     // Hidden at every refresh when set; nothing sets it.
     bt::Ref<bt::SceneObject> guide;
     // The level just built, fetched at every showing.
-    bt::Ref<::Level> Level;
+    InterfaceRef<PlayedLevel> Level;
     bt::Ref<bt::SceneObject> btn;
 
     const PanelRes* Name() const override { return &PanelsRes::GamePanel; }

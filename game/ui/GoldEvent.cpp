@@ -5,7 +5,7 @@
 
 #include "engine/animation/ClipPlayer.h"
 #include "engine/core/Registry.h"
-#include "game/levels/LevelManager.h"
+#include "game/ui/LevelControl.h"
 
 void GoldEvent::Multiple2XL(int) {
     setActive(0);
@@ -60,9 +60,8 @@ void GoldEvent::Offer() {
 
 void GoldEvent::setNum(int m) {
     multiple = m;
-    LevelManager* manager = LevelManager::Instance.get();
-    if (!manager) throw std::logic_error("GoldEvent: there is no LevelManager to give the base reward");
-    if (gold) gold->setText(std::to_string(m * manager->BaseRewardGold));
+    const LevelControl& manager = LevelControl::Required("GoldEvent", "to give the base reward");
+    if (gold) gold->setText(std::to_string(m * manager.BaseReward()));
     if (Mult) Mult->setKey("win.getX", {std::to_string(m)});
 }
 

@@ -6,8 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/ui/Text.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/Text.h"
 
 #include "game/devices/AndroidHandle.h"
 #include "game/devices/AudioManager.h"
@@ -15,7 +15,7 @@
 #include "game/economy/CurrencyFlyAni.h"
 #include "game/economy/CurrencyType.h"
 #include "game/foundation/StorageKey.h"
-#include "game/levels/LevelManager.h"
+#include "game/ui/LevelControl.h"
 
 namespace {
 constexpr float kVideoRewardDelay = 2.0f;
@@ -25,14 +25,14 @@ int goldNow() { return Currency::GetCurrency(StorageKey::gold).Get(); }
 } // namespace
 
 void GoldRanPanel::showing() {
-    AudioManager::PlayEffect("win", [] { AudioManager::PlayBgm(LevelManager::LevelMusic(), 1); });
+    AudioManager::PlayEffect("win", [] { AudioManager::PlayBgm(LevelControl::LevelMusic(), 1); });
     AndroidHandle::ShowBannerAd();
     AndroidHandle::ShowMrecAd();
     paid = false;
     if (goldEvent) goldEvent->Offer();
     // "No thanks" says what it pays (a panel shown without a level manager keeps its template's text).
-    if (noThanksText && LevelManager::Instance)
-        noThanksText->setKey("win.noThanks", {std::to_string(LevelManager::Instance->RewardGold())});
+    if (noThanksText && LevelControl::Current)
+        noThanksText->setKey("win.noThanks", {std::to_string(LevelControl::Current->RewardGold())});
 }
 
 void GoldRanPanel::onOpen(const PanelArgs& list) {
@@ -97,18 +97,12 @@ void GoldRanPanel::NextLevel() {
 
 void GoldRanPanel::overHandler() {
     close();
-    LevelManager* manager = LevelManager::Instance.get();
-    if (!manager) throw std::logic_error("GoldRanPanel: there is no LevelManager to build the next level");
-    manager->Create();
+    LevelControl::Required("GoldRanPanel", "to build the next level").Create();
 }
 
-LevelManager& GoldRanPanel::levelManager() const {
-    LevelManager* manager = LevelManager::Instance.get();
-    if (!manager) throw std::logic_error("GoldRanPanel: there is no LevelManager to give the base reward");
-    return *manager;
+int GoldRanPanel::baseRewardGold() const {
+    return LevelControl::Required("GoldRanPanel", "to give the base reward").BaseReward();
 }
-
-int GoldRanPanel::baseRewardGold() const { return levelManager().BaseRewardGold; }
 
 void GoldRanPanel::pay(int amount, int multiplier) {
     payout = PayoutRecord{};

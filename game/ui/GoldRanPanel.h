@@ -15,16 +15,15 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Text.h"
 
-#include "game/levels/ProgressReport.h"
 #include "game/ui/GoldEvent.h"
 #include "game/ui/Panel.h"
 #include "game/ui/PanelsRes.h"
+#include "game/ui/ResultRecords.h"
 
 namespace bt {
 class Registry;
 }
 
-class LevelManager;
 
 class GoldRanPanel : public Panel {
 public:
@@ -58,7 +57,6 @@ private:
     void coinFlight();
     void payoutLanded(int shown);
     void showing();
-    LevelManager& levelManager() const;
     int baseRewardGold() const;
     int shownMultiple() const { return goldEvent ? goldEvent->multiple : 0; }
 

@@ -20,8 +20,8 @@
 #include "game/economy/SkinStore.h"
 #include "game/foundation/Loader.h"
 #include "game/foundation/StorageKey.h"
-#include "game/levels/Level.h"
-#include "game/levels/LevelManager.h"
+#include "game/ui/LevelControl.h"
+#include "game/ui/PlayedLevel.h"
 
 namespace {
 
@@ -210,11 +210,11 @@ void SkinPanel::dressWaitingCrowd() {
     // Before the start tap the level has not begun: the crowd on screen changes at once, and
     // the fighters still to come wear the new choice too. Once it runs, the choice waits for the
     // next level.
-    const LevelManager* manager = LevelManager::Instance.get();
-    const ::Level* level = manager ? manager->Level.get() : nullptr;
-    if (!level || level->IsStart || !level->Blue) return;
+    const PlayedLevel* level = LevelControl::Current ? LevelControl::Current->Played().get() : nullptr;
+    const GroupView* blue = level ? level->SteeredCrowd() : nullptr;
+    if (!level || level->IsStarted() || !blue) return;
     SkinStore::BeginLevel();
-    for (const auto& fighter : level->Blue->manObjects)
+    for (const auto& fighter : blue->manObjects)
         if (bt::SceneObject* f = fighter.get(); f && !f->isBeingDestroyed()) {
             SkinLook::TakeOff(*f);
             SkinLook::Wear(*f, SkinStore::Worn());

@@ -44,7 +44,7 @@ TEST_F(GamePanelTest, ShowsTheNextLevelNumberAndHoldsTheControlsBackTwoSeconds) 
     GamePanel* panel = start();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->Text->text, "1");
-    EXPECT_EQ(panel->Level, LevelManager::Instance->Level);
+    EXPECT_EQ(panel->Level.get(), static_cast<PlayedLevel*>(LevelManager::Instance->Level.get()));
     EXPECT_TRUE(logged(Level::Info, "Level1 (Level)"));
     EXPECT_FALSE(controlsShown(*panel));
     frames(118);
@@ -81,7 +81,7 @@ TEST_F(GamePanelTest, RestartBuildsTheLevelAgainAndShowsThePanelAgain) {
     EXPECT_EQ(sounding(), std::vector<std::string>{"audio/icon"});
     EXPECT_FALSE(controlsShown(*panel)); // hidden again by the new showing
     EXPECT_NE(LevelManager::Instance->Level.get(), first);
-    EXPECT_EQ(panel->Level, LevelManager::Instance->Level);
+    EXPECT_EQ(panel->Level.get(), static_cast<PlayedLevel*>(LevelManager::Instance->Level.get()));
     EXPECT_EQ(panel->Text->text, "1");
     EXPECT_EQ(hostCallCount("ShowBannerAd"), 0); // only start-up and some panels show it
     // The first showing's wait ends first and shows the group while the second still runs.
@@ -135,7 +135,7 @@ TEST_F(GamePanelTest, VideoFailureIsLoggedWithItsCode) {
 
 TEST_F(GamePanelTest, StartWithoutALevelIsRefusedAndThePanelStays) {
     GamePanel* panel = start();
-    panel->Level.reset();
+    panel->Level = nullptr;
     panel->OnClick();
     EXPECT_TRUE(logged(Level::Error, "no level to start"));
     EXPECT_TRUE(panel->object().activeSelf());

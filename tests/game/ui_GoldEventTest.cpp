@@ -33,9 +33,11 @@ protected:
         manager = scene().createObject("LevelManager")->addComponent<LevelManager>();
         manager->setEnabled(false);
         LevelManager::Instance = manager;
+        LevelControl::Current = manager;
     }
     void TearDown() override {
         LevelManager::Instance.reset();
+        LevelControl::Current = nullptr;
         PanelFixture::TearDown();
     }
     GoldEvent* bar(int zones = 7) {
@@ -104,6 +106,7 @@ TEST_F(GoldEventTest, AZoneBeyondTheBarsChildrenDoesNothingToThem) {
 
 TEST_F(GoldEventTest, WithoutALevelManagerTheZoneIsAClearError) {
     LevelManager::Instance.reset();
+    LevelControl::Current = nullptr;
     GoldEvent* g = bar();
     EXPECT_THROW(bt::callOperation(*g, "Multiple3XL"), std::logic_error);
 }

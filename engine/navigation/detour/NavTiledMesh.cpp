@@ -321,7 +321,7 @@ bool NavTiledMesh::feed() {
             progressed = true;
             tileCache_->removeObstacle(c.ref);
             ++requests;
-            inFlight_.push_back(op);
+            inFlight_.push_back(Op{op.carve, op.stamp, true});
         } else {
             // Added and removed before it reached the cache, or the second op of a pair.
             ops_.pop_front();
@@ -337,7 +337,9 @@ void NavTiledMesh::finishBatch() {
     for (const Op& op : inFlight_) {
         Carve& c = carves_[static_cast<std::size_t>(op.carve)];
         --c.opsPending;
-        if (!c.wanted && c.ref) {
+        // A carve taken back while its cut was being made keeps its obstacle until its own
+        // removal, still queued, takes it out.
+        if (op.removal) {
             c.ref = 0;
             --obstaclesInCache_;
         }

@@ -81,6 +81,7 @@ private:
     struct Op {
         int carve;
         std::uint64_t stamp;
+        bool removal = false; // in flight: the request takes the carve's obstacle out
     };
     struct ForcedTile {
         int x, z;

@@ -1,4 +1,4 @@
-#include "game/levels/LevelTimeline.h"
+#include "game/foundation/LevelTimeline.h"
 
 #include <utility>
 
