@@ -126,7 +126,7 @@ void ClipPlayback::applyPose() {
         const ClipCurve& c = curves[i];
         const Vec4& v = pose[i];
         switch (c.property) {
-        case ClipProperty::Rotation: transform.setLocalRotation(ClipPoses::rotation(v)); break;
+        case ClipProperty::Rotation: transform.setNormalizedLocalRotation(ClipPoses::rotation(v)); break;
         case ClipProperty::Position: transform.setLocalPosition(Vec3(v)); break;
         case ClipProperty::Scale: transform.setLocalScale(Vec3(v)); break;
         case ClipProperty::Active: transform.object().setActive(v.x > 0.5f); break;
