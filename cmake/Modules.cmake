@@ -33,4 +33,6 @@ function(bluetide_game_rung name)
   add_library(game_${name} STATIC ${sources} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   target_include_directories(game_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(game_${name} PUBLIC ${RUNG_BELOW} PRIVATE bt_warnings)
+  # The rungs bottom first, for the check that no rung uses a symbol of one above it.
+  set_property(GLOBAL APPEND PROPERTY BLUETIDE_GAME_RUNGS game_${name})
 endfunction()

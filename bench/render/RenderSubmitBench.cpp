@@ -92,16 +92,22 @@ struct CrowdScene {
                 auto* r = o->addComponent<bt::MeshRenderer>();
                 r->setMesh(p.mesh);
                 r->setMaterial(isRed ? red : blue);
-                r->castShadow = p.shadow;
+                r->setCastShadow(p.shadow);
             }
             fighters.push_back(f);
         }
     }
 
-    // The crowd marches one fixed step, so every world matrix is recomputed, as in a game frame.
-    void march(int frame) {
+    // The crowd marches one fixed step, so every world matrix is out of date, as in a game frame.
+    // With `worldReady` the parts' world matrices are worked out again before the draw, as a
+    // pose pass that places each figure's parts from its root does; else the renderer's reading
+    // works them out.
+    void march(int frame, bool worldReady = false) {
         const float step = frame % 2 ? 0.05f : -0.05f;
         for (bt::SceneObject* f : fighters) f->transform().translate({0, 0, step}, bt::Space::World);
+        if (!worldReady) return;
+        for (bt::SceneObject* f : fighters)
+            for (std::size_t i = 0; i < f->childCount(); ++i) benchmark::DoNotOptimize(f->child(i)->transform().localToWorld());
     }
 };
 
@@ -146,8 +152,9 @@ void BM_RenderSubmit(benchmark::State& state) {
     gl.target->bind();
     warmUp(scene, gl);
     int frame = 0;
+    const bool worldReady = state.range(0) != 0;
     for (auto _ : state) {
-        scene.march(frame++);
+        scene.march(frame++, worldReady);
         const auto start = std::chrono::steady_clock::now();
         gl.renderer->render(*scene.engine, kWidth, kHeight);
         const auto end = std::chrono::steady_clock::now();
@@ -161,8 +168,9 @@ void BM_RenderSubmit(benchmark::State& state) {
     state.counters["shadows"] = static_cast<double>(stats.shadows);
 }
 // A second of game frames: each is finished by the software rasteriser outside the timed part,
-// which takes far longer than the part timed.
-BENCHMARK(BM_RenderSubmit)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+// which takes far longer than the part timed. Argument 0: the renderer works out the world
+// matrices the march left out of date; 1: they were worked out before the draw.
+BENCHMARK(BM_RenderSubmit)->Arg(0)->Arg(1)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The same frame with the GPU's work included, on whatever GL the machine has (Mesa's software
 // rasteriser on a virtual display), at render quality High (0) and Fast (1): their ratio in one

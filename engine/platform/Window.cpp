@@ -93,12 +93,23 @@ std::string noDisplayMessage(std::string_view reason) {
            "), so no window can open; run headless instead, e.g. bluetide --headless --frames 600 --report report.json";
 }
 
+namespace {
+// The video system whyNoWindow() found usable stays started for the window that follows:
+// starting it again costs the start-up tens of milliseconds (the display's connection, its
+// input method and keyboard tables).
+bool videoKeptForWindow = false;
+} // namespace
+
 std::optional<std::string> whyNoWindow() {
+    if (videoKeptForWindow) return std::nullopt;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return noDisplayMessage(std::string("SDL: ") + SDL_GetError());
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (showsNothing(name)) return noDisplayMessage("SDL's video driver is \"" + name + "\", which shows nothing");
+    if (showsNothing(name)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return noDisplayMessage("SDL's video driver is \"" + name + "\", which shows nothing");
+    }
+    videoKeptForWindow = true;
     return std::nullopt;
 }
 
@@ -117,6 +128,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
         return nullptr;
     }
     w->videoStarted_ = true;
+    if (videoKeptForWindow) {
+        // The window holds its own start now; the one kept was only a bridge to it.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoKeptForWindow = false;
+    }
     // Game controllers steer too; without the subsystem the game simply has none.
     w->controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 

@@ -37,6 +37,29 @@ void MeshRenderer::relist() {
     scene->add(*this);
 }
 
+void MeshRenderer::setColor(const Color& c) {
+    color_ = {true, c};
+    restyle();
+}
+
+void MeshRenderer::resetColor() {
+    color_ = {};
+    restyle();
+}
+
+void MeshRenderer::setCastShadow(bool on) {
+    castShadow_ = on;
+    restyle();
+}
+
+InstanceLook MeshRenderer::look() const {
+    return {color_.set ? packColor(color_.value) : 0xFFFFFFFFu, color_.set, castShadow_};
+}
+
+void MeshRenderer::restyle() {
+    if (listedIn_) listedIn_->restyle(*this);
+}
+
 bool MeshRenderer::setAnimatedProperty(std::string_view property, const Vec4& value) {
     if (property != "color") return false;
     setColor(Color(value.x, value.y, value.z, value.w));

@@ -12,11 +12,10 @@
 #include "engine/core/FieldReader.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshData.h"
+#include "engine/render/RenderScene.h"
 #include "engine/scene/Behaviour.h"
 
 namespace bt {
-
-class RenderScene;
 
 // A built-in mesh named in a template; an unknown name is an error at that place of the file.
 struct MeshRef {
@@ -59,13 +58,16 @@ public:
 
     // The colour drawn: the override when set, else the material's.
     Color color() const { return color_.set ? color_.value : material()->color; }
-    void setColor(const Color& c) { color_ = {true, c}; }
-    void resetColor() { color_ = {}; }
+    void setColor(const Color& c);
+    void resetColor();
     bool hasColorOverride() const { return color_.set; }
     // "color" (r, g, b, a) sets the override, so clip animations and fades can tint a mesh.
     bool setAnimatedProperty(std::string_view property, const Vec4& value) override;
 
-    bool castShadow = false;
+    bool castShadow() const { return castShadow_; }
+    void setCastShadow(bool on);
+    // What the render list keeps of it beside its placement.
+    InstanceLook look() const;
 
     void onEnable() override;
     void onDisable() override;
@@ -77,7 +79,9 @@ private:
     MeshRef mesh_;
     AssetRef<Material> material_;
     ColorOverride color_;
+    bool castShadow_ = false;
     void relist();
+    void restyle();
     RenderScene* listedIn_ = nullptr;
     std::uint32_t bucket_ = 0; // where RenderScene keeps it
     std::uint32_t slot_ = 0;

@@ -5,8 +5,6 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshData.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
 namespace bt {
@@ -25,18 +23,12 @@ constexpr float kPlaneHalfSize = 5.0f;
 // Shadows fade out over this many shadow radii of height above the ground.
 constexpr float kShadowFadeRadii = 8.0f;
 
-inline std::uint32_t pack(const Color& c) {
-    const Vec4 v = glm::clamp(Vec4(c.r, c.g, c.b, c.a), 0.0f, 1.0f) * 255.0f + 0.5f;
-    return static_cast<std::uint32_t>(v.x) | static_cast<std::uint32_t>(v.y) << 8 | static_cast<std::uint32_t>(v.z) << 16 |
-           static_cast<std::uint32_t>(v.w) << 24;
-}
-
 } // namespace
 
-InstanceData InstanceData::from(const Mat4& m, const Color& c) {
+InstanceData InstanceData::from(const Mat4& m, std::uint32_t color) {
     InstanceData d;
     for (int i = 0; i < 3; ++i) d.rows[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
-    d.color = pack(c);
+    d.color = color;
     return d;
 }
 
@@ -50,40 +42,42 @@ void RenderQueue::collect(const RenderScene::Bucket& bucket, const RenderView& v
     const MeshData& mesh = *bucket.mesh;
     const MeshData* plane = builtinMesh("Plane");
     const MeshData* coarse = detailDistance > 0 ? coarseMesh(mesh) : nullptr;
+    const std::uint32_t materialColor = packColor(bucket.material->color);
     DrawBatch batch{&mesh, bucket.material, static_cast<std::uint32_t>(visible_), 0, 0};
     DrawBatch far{coarse, bucket.material, 0, 0, 0};
     farScratch_.clear();
-    // The renderers and their transforms lie all over the heap: fetch a few ahead.
+    // The placements lie all over the heap: fetch a few ahead (a placement's own values and
+    // dirty mark, then its world matrix, on the next cache line).
     constexpr std::size_t kAhead = 8;
-    const auto& list = bucket.renderers;
-    const std::size_t n = list.size();
+    const std::vector<const Transform*>& transforms = bucket.transforms;
+    const std::vector<InstanceLook>& looks = bucket.looks;
+    const std::size_t n = transforms.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) __builtin_prefetch(list[i + 2 * kAhead]);
         if (i + kAhead < n) {
-            const auto* t = reinterpret_cast<const char*>(&list[i + kAhead]->transform());
+            const auto* t = reinterpret_cast<const char*>(transforms[i + kAhead]);
             __builtin_prefetch(t);
             __builtin_prefetch(t + 64);
-            __builtin_prefetch(t + 128);
         }
-        const MeshRenderer& r = *list[i];
-        const Mat4& model = r.transform().localToWorld();
+        const Mat4& model = transforms[i]->localToWorld();
         const Vec3 centre(model[3]);
         if (!frustum.intersectsSphere(centre, mesh.boundingRadius * maxAxisScale(model))) {
             ++culled_;
             continue;
         }
+        const InstanceLook& look = looks[i];
+        const std::uint32_t color = look.ownColor ? look.color : materialColor;
         const float depth = glm::dot(centre - view.eye, view.forward);
         if (coarse && depth > detailDistance) {
             far.farthest = far.count == 0 ? depth : std::max(far.farthest, depth);
             ++far.count;
-            farScratch_.push_back(InstanceData::from(model, r.color()));
+            farScratch_.push_back(InstanceData::from(model, color));
         } else {
             batch.farthest = batch.count == 0 ? depth : std::max(batch.farthest, depth);
             ++batch.count;
-            instances_[visible_++] = InstanceData::from(model, r.color());
+            instances_[visible_++] = InstanceData::from(model, color);
         }
 
-        if (r.castShadow && plane) {
+        if (look.castShadow && plane) {
             const float height = centre.y - shadows.ground;
             const float horizontal = std::sqrt(std::max(glm::dot(Vec3(model[0]), Vec3(model[0])),
                                                         glm::dot(Vec3(model[2]), Vec3(model[2]))));
@@ -97,7 +91,7 @@ void RenderQueue::collect(const RenderScene::Bucket& bucket, const RenderView& v
                 shadow.rows[2] = Vec4(0, 0, s, centre.z);
                 Color c = shadows.color;
                 c.a *= fade;
-                shadow.color = pack(c);
+                shadow.color = packColor(c);
                 shadowScratch_.push_back(shadow);
             }
         }
@@ -120,7 +114,7 @@ void RenderQueue::build(const std::vector<RenderScene::Bucket>& buckets, const R
     visible_ = culled_ = 0;
 
     std::size_t total = 0;
-    for (const RenderScene::Bucket& b : buckets) total += b.renderers.size();
+    for (const RenderScene::Bucket& b : buckets) total += b.transforms.size();
     instances_.resize(total);
 
     const Frustum frustum(view.projection * view.view);

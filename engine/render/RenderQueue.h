@@ -12,7 +12,6 @@
 
 namespace bt {
 
-class MeshRenderer;
 struct MeshData;
 struct Material;
 
@@ -22,7 +21,7 @@ struct InstanceData {
     Vec4 rows[3];
     std::uint32_t color = 0xFFFFFFFFu;
 
-    static InstanceData from(const Mat4& model, const Color& color);
+    static InstanceData from(const Mat4& model, std::uint32_t color); // colour as packColor gives it
     Vec3 position() const { return {rows[0].w, rows[1].w, rows[2].w}; }
     // The axis `i` (0 x, 1 y, 2 z) of the model matrix: its direction scaled.
     Vec3 axis(int i) const { return {rows[0][i], rows[1][i], rows[2][i]}; }

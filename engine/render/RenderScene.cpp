@@ -16,6 +16,12 @@ void eraseOne(std::vector<T*>& list, T* item) {
 }
 } // namespace
 
+std::uint32_t packColor(const Color& c) {
+    const Vec4 v = glm::clamp(Vec4(c.r, c.g, c.b, c.a), 0.0f, 1.0f) * 255.0f + 0.5f;
+    return static_cast<std::uint32_t>(v.x) | static_cast<std::uint32_t>(v.y) << 8 | static_cast<std::uint32_t>(v.z) << 16 |
+           static_cast<std::uint32_t>(v.w) << 24;
+}
+
 RenderScene::~RenderScene() {
     // Components that outlive the list (none should) must not reach back into it.
     for (Bucket& b : buckets_)
@@ -36,12 +42,18 @@ void RenderScene::add(MeshRenderer& r) {
     if (r.listedIn_) return;
     const Key key{&r.mesh(), r.material().get()};
     auto [it, added] = bucketOf_.try_emplace(key, static_cast<std::uint32_t>(buckets_.size()));
-    if (added) buckets_.push_back({key.mesh, key.material, {}});
+    if (added) buckets_.push_back({key.mesh, key.material, {}, {}, {}});
     Bucket& bucket = buckets_[it->second];
     r.listedIn_ = this;
     r.bucket_ = it->second;
     r.slot_ = static_cast<std::uint32_t>(bucket.renderers.size());
     bucket.renderers.push_back(&r);
+    bucket.transforms.push_back(&r.transform());
+    bucket.looks.push_back(r.look());
+}
+
+void RenderScene::restyle(const MeshRenderer& r) {
+    if (r.listedIn_ == this) buckets_[r.bucket_].looks[r.slot_] = r.look();
 }
 
 void RenderScene::remove(MeshRenderer& r) {
@@ -50,8 +62,12 @@ void RenderScene::remove(MeshRenderer& r) {
     Bucket& bucket = buckets_[r.bucket_];
     MeshRenderer* last = bucket.renderers.back();
     bucket.renderers[r.slot_] = last;
+    bucket.transforms[r.slot_] = bucket.transforms.back();
+    bucket.looks[r.slot_] = bucket.looks.back();
     last->slot_ = r.slot_;
     bucket.renderers.pop_back();
+    bucket.transforms.pop_back();
+    bucket.looks.pop_back();
     r.listedIn_ = nullptr;
     if (!bucket.renderers.empty()) return;
 

@@ -8,23 +8,39 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/scene/Engine.h"
 
 namespace bt {
 
 class MeshRenderer;
+class Transform;
 class Light;
 class RenderSettings;
 struct MeshData;
 struct Material;
 
+// A colour as the GPU reads an instance's: 8-bit RGBA, red in the lowest byte.
+std::uint32_t packColor(const Color& c);
+
+// How one listed renderer looks, kept beside its placement so that a frame's instances are
+// built from these arrays alone, without visiting the renderers.
+struct InstanceLook {
+    std::uint32_t color = 0xFFFFFFFFu; // its own colour as 8-bit RGBA, when `ownColor`
+    bool ownColor = false;             // else the bucket's material colour
+    bool castShadow = false;
+};
+
 class RenderScene : public Service {
 public:
+    // The three lists run side by side: entry i of each is the same renderer.
     struct Bucket {
         const MeshData* mesh = nullptr;
         const Material* material = nullptr; // kept alive by the renderers in the bucket
         std::vector<MeshRenderer*> renderers;
+        std::vector<const Transform*> transforms; // read through Transform's world accessors
+        std::vector<InstanceLook> looks;
     };
 
     explicit RenderScene(Engine& engine) {}
@@ -42,6 +58,8 @@ public:
 
     void add(MeshRenderer& r);
     void remove(MeshRenderer& r);
+    // A listed renderer's colour or shadow switch changed.
+    void restyle(const MeshRenderer& r);
     void add(Light& l);
     void remove(Light& l);
     void add(RenderSettings& s);

@@ -17,7 +17,7 @@ void registerRenderTypes() {
         .field("mesh", &MeshRenderer::mesh_)
         .field("material", &MeshRenderer::material_)
         .field("color", &MeshRenderer::color_)
-        .field("castShadow", &MeshRenderer::castShadow);
+        .field("castShadow", &MeshRenderer::castShadow_);
     registry()
         .add<Light, Behaviour>("Light")
         .field("color", &Light::color)

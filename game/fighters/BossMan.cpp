@@ -1,6 +1,5 @@
 #include "game/fighters/BossMan.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "engine/animation/Animator.h"

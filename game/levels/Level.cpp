@@ -50,7 +50,8 @@ void Level::prepare(GroupView& blue, const std::vector<bt::Ref<GroupView>>& reds
     FollowCamera* camera = FollowCamera::Instance.get();
     if (!camera) throw std::runtime_error(object().name() + ": the level has no FollowCamera");
     camera->InitFollow(blue.object().transform().position());
-    // The crowds reach the steering panel, the camera and one another through their level.
+    // Through their level the crowds reach the steering panel and the camera, and learn which
+    // crowd is the player's.
     blue.stage = this;
     if (Boss) Boss->stage = this;
     for (const auto& red : reds) red->stage = this;

@@ -17,7 +17,6 @@ bt::SceneObject* mainCameraObject() {
     return camera ? &camera->object() : nullptr;
 }
 
-
 } // namespace
 
 void FollowCamera::awake() {

@@ -17,7 +17,6 @@ dtStatus NavLayerStore::compress(const unsigned char* buffer, const int bufferSi
 
 dtStatus NavLayerStore::decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
                                    const int maxBufferSize, int* bufferSize) {
-    if (holdBack) return DT_FAILURE;
     if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
     std::memcpy(buffer, compressed, static_cast<std::size_t>(compressedSize));
     *bufferSize = compressedSize;

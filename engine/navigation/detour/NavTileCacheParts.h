@@ -15,9 +15,6 @@ namespace bt {
 inline constexpr unsigned short kNavPolyWalk = 1;
 
 struct NavLayerStore final : dtTileCacheCompressor {
-    // While set, reading a layer fails: the tile cache then only keeps its books (which tiles are
-    // due, which obstacles are done) and the tiles are built elsewhere (NavTileBuilder).
-    bool holdBack = false;
     int maxCompressedSize(const int bufferSize) override { return bufferSize; }
     dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
                       const int maxCompressedSize, int* compressedSize) override;

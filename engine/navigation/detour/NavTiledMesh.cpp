@@ -15,8 +15,6 @@ namespace {
 constexpr int kMaxRequestsPerBatch = 64;
 constexpr int kMaxTilesPerBatch = 64;
 constexpr int kMaxObstacleCapacity = 65535; // obstacle ids keep their index in 16 bits
-// Threads that help build the tiles due in a frame (the frame's budget is a few tiles).
-constexpr int kTileBuildHelpers = 4;
 
 unsigned int nextPow2(unsigned int v) {
     unsigned int p = 1;
@@ -31,7 +29,7 @@ int ilog2(unsigned int v) {
 
 } // namespace
 
-NavTiledMesh::NavTiledMesh() : builder_(kTileBuildHelpers) {}
+NavTiledMesh::NavTiledMesh() = default;
 
 NavTiledMesh::~NavTiledMesh() {
     dtFreeNavMeshQuery(query_);
@@ -238,7 +236,6 @@ void NavTiledMesh::grow() {
     }
     for (const Op& op : inFlight_) --carves_[static_cast<std::size_t>(op.carve)].opsPending;
     inFlight_.clear();
-    batchOrdered_ = false;
     std::string error;
     if (!makeTileCache(capacity, error)) {
         log::error("navigation: " + error);
@@ -349,36 +346,12 @@ void NavTiledMesh::finishBatch() {
         release(op.carve);
     }
     inFlight_.clear();
-    batchOrdered_ = false;
-}
-
-void NavTiledMesh::queueDueTile() {
-    if (!batchOrdered_) {
-        // The tile cache queues each request's tiles in request order, each tile once.
-        batchOrder_.clear();
-        batchNext_ = 0;
-        for (const Op& op : inFlight_) {
-            const dtObstacleRef ref = carves_[static_cast<std::size_t>(op.carve)].ref;
-            const dtTileCacheObstacle* ob = tileCache_->getObstacle(static_cast<int>(tileCache_->decodeObstacleIdObstacle(ref)));
-            for (int j = 0; j < ob->ntouched; ++j)
-                if (std::find(batchOrder_.begin(), batchOrder_.end(), ob->touched[j]) == batchOrder_.end())
-                    batchOrder_.push_back(ob->touched[j]);
-        }
-        batchOrdered_ = true;
-        builder_.putDue(*navMesh_); // what the last batch left due goes in first
-        builder_.startBatch(*tileCache_, batchOrder_);
-    }
-    if (batchNext_ < batchOrder_.size()) {
-        ++batchNext_;
-        builder_.markDue();
-    }
 }
 
 int NavTiledMesh::update(int maxTileBuilds) {
     int builds = 0;
     while (builds < maxTileBuilds) {
         if (!forced_.empty()) {
-            builder_.putDue(*navMesh_); // the tiles due before it go in first
             const ForcedTile f = forced_.front();
             forced_.pop_front();
             tileCache_->buildNavMeshTilesAt(f.x, f.z, navMesh_);
@@ -390,14 +363,10 @@ int NavTiledMesh::update(int maxTileBuilds) {
             if (inFlight_.empty()) continue;
         }
         bool upToDate = false;
-        store_.holdBack = sharedBuilds_; // the cache pops the tile due and marks obstacles done
         tileCache_->update(0, navMesh_, &upToDate);
-        store_.holdBack = false;
-        if (sharedBuilds_) queueDueTile();
         ++builds;
         if (upToDate) finishBatch();
     }
-    builder_.putDue(*navMesh_);
     return builds;
 }
 

@@ -4,9 +4,8 @@
 //
 // Carves are queued and handed to the tile cache in batches that fit its fixed request and
 // update lists (64 each), and the tile rebuilds run under a per-frame budget, so a whole crowd
-// switching to obstacles spreads its cost over frames instead of stalling one. The tiles due in
-// one frame are built side by side (NavTileBuilder); the tile cache only keeps the books. The
-// obstacle capacity grows by doubling (the tile cache is remade from the kept layers).
+// switching to obstacles spreads its cost over frames instead of stalling one. The obstacle
+// capacity grows by doubling (the tile cache is remade from the kept layers).
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourTileCache.h>
@@ -20,7 +19,6 @@
 #include "engine/core/Math.h"
 #include "engine/navigation/NavSettings.h"
 #include "engine/navigation/detour/NavMeshBuilder.h"
-#include "engine/navigation/detour/NavTileBuilder.h"
 #include "engine/navigation/detour/NavTileCacheParts.h"
 
 namespace bt {
@@ -63,9 +61,6 @@ public:
     // Runs queued carving work: at most `maxTileBuilds` tile rebuilds. Returns how many ran.
     int update(int maxTileBuilds);
     bool carvingSettled() const { return ops_.empty() && inFlight_.empty() && forced_.empty(); }
-    // Tests: false has the tile cache build each tile itself, one after another, which is what
-    // the shared builds must match byte for byte.
-    void setSharedBuilds(bool shared) { sharedBuilds_ = shared; }
     // A stamp of the carving work queued so far; see pendingNear().
     std::uint64_t lastStamp() const { return nextStamp_ - 1; }
     // True while work queued up to `stamp` (or forced rebuilds) is still to change the tile under `point`.
@@ -98,7 +93,6 @@ private:
     bool feed();
     void finishBatch();
     void release(int carve);
-    void queueDueTile();
     TileRange tilesOf(const NavCarveShape& shape) const;
     void boundsOf(const NavCarveShape& shape, float* bmin, float* bmax) const;
     int tileX(float x) const;
@@ -123,13 +117,6 @@ private:
     std::vector<Op> inFlight_;
     std::deque<ForcedTile> forced_;
     std::uint64_t nextStamp_ = 1;
-
-    // The in-flight batch's tiles in the order the tile cache rebuilds them, and the next one due.
-    std::vector<dtCompressedTileRef> batchOrder_;
-    std::size_t batchNext_ = 0;
-    bool batchOrdered_ = false;
-    bool sharedBuilds_ = true;
-    NavTileBuilder builder_;
 };
 
 } // namespace bt

@@ -201,5 +201,36 @@ TEST_F(NavObstacleGrowth, ObstacleStoreGrowsPastItsFirstCapacity) {
     for (std::size_t i = 0; i < places.size(); ++i) EXPECT_EQ(walkable(places[i]), i % 2 == 0) << i;
 }
 
+class NavObstacleSlowCarving : public NavObstacleTest {
+    NavSettings settings() const override {
+        NavSettings s;
+        s.tileUpdatesPerFrame = 1;
+        s.obstacleCapacity = 8;
+        return s;
+    }
+};
+
+TEST_F(NavObstacleSlowCarving, CutTakenBackWhileItIsBeingMadeLeavesNoHole) {
+    // Blocks a tile apart, so that their batch takes a frame per block; each cycle takes every
+    // cut back while the batch is under way.
+    floor(20, 60);
+    std::vector<NavObstacle*> blocks;
+    std::vector<Vec3> places;
+    for (int i = 0; i < 6; ++i) {
+        places.push_back({-8 + 3.0f * static_cast<float>(i), 0, 7.2f * static_cast<float>(i) + 3.6f});
+        blocks.push_back(carvingBox(places.back(), {0.5f, 1, 0.5f}));
+    }
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        for (NavObstacle* b : blocks) b->setCarving(true);
+        frames(2); // they see that they stand, queue their cuts, and the first tile is rebuilt
+        ASSERT_FALSE(world->carvingSettled()) << "cycle " << cycle;
+        for (NavObstacle* b : blocks) b->setCarving(false);
+        settleCarving();
+        for (std::size_t i = 0; i < places.size(); ++i) EXPECT_TRUE(walkable(places[i])) << "cycle " << cycle << ", block " << i;
+    }
+    EXPECT_EQ(world->stats().carves, 0);
+    EXPECT_EQ(world->stats().obstacleCapacity, 8) << "the store grew: taken-back cuts kept their places in it";
+}
+
 } // namespace
 } // namespace bt::test

@@ -92,7 +92,7 @@ TEST_F(Materials, MeshRenderersTakeThemFromTemplates) {
     EXPECT_EQ(r->material()->path, "materials/Blue");
     EXPECT_TRUE(r->hasColorOverride());
     EXPECT_EQ(r->color(), Color(1, 0, 0, 1));
-    EXPECT_TRUE(r->castShadow);
+    EXPECT_TRUE(r->castShadow());
 
     auto* plain = o->find("Plain")->getComponent<MeshRenderer>();
     EXPECT_EQ(plain->mesh().name, "Cube");

@@ -150,7 +150,7 @@ TEST_F(RenderPixels, BlobShadowsDarkenTheGroundBelow) {
     camera.transform().setEulerAngles({45, 0, 0});
     addMesh("Plane", Color(1, 1, 1), {0, 0, 0});
     MeshRenderer& ball = addMesh("Sphere", Color(1, 0, 0), {0, 0.6f, 0});
-    ball.castShadow = true;
+    ball.setCastShadow(true);
     engine->setScreenSize(64, 64);
     const Vec3 beside = camera.worldToScreenPoint({0, 0, -0.3f}); // in front of the ball, in its shadow
     const Vec3 far = camera.worldToScreenPoint({3, 0, 0});
@@ -201,7 +201,7 @@ TEST_F(RenderPixels, ACrowdCostsAHandfulOfDrawCalls) {
             auto* r = o->addComponent<MeshRenderer>();
             r->setMesh(part);
             r->setMaterial(i % 2 ? blue : red);
-            r->castShadow = std::string_view(part) == "Capsule";
+            r->setCastShadow(std::string_view(part) == "Capsule");
         }
     }
     draw(128, 128);

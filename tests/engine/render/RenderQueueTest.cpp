@@ -188,13 +188,44 @@ TEST_F(RenderQueueTest, ANewMeshOrMaterialMovesTheRendererToItsBatch) {
     EXPECT_EQ(build().opaque().size(), 1u);
 }
 
+// The queue reads colours and shadow switches from the render list, not from the renderers:
+// changes after listing, and the swaps a removal makes, must reach it.
+TEST_F(RenderQueueTest, ColourAndShadowChangesAfterListingReachTheQueue) {
+    const auto white = material(Color::white());
+    MeshRenderer& a = add("Cube", white, {0, 0, 0});
+    MeshRenderer& b = add("Cube", white, {1, 0, 0});
+    MeshRenderer& c = add("Cube", white, {2, 0, 0});
+    MeshRenderer& d = add("Cube", white, {3, 0, 0});
+    a.setColor(Color(1, 0, 0, 1));
+    d.setColor(Color(0, 0, 1, 1));
+    a.setEnabled(false); // the last of the bucket takes its place
+    c.setColor(Color(0, 1, 0, 1));
+    c.resetColor();
+    b.setColor(Color(0, 1, 0, 1));
+    d.setCastShadow(true);
+    const RenderQueue& q = build();
+    ASSERT_EQ(q.opaque().size(), 1u);
+    ASSERT_EQ(q.visibleCount(), 3u);
+    for (std::uint32_t i = 0; i < q.opaque()[0].count; ++i) {
+        const InstanceData& inst = q.instances()[q.opaque()[0].first + i];
+        const Color want = inst.position().x == 1 ? Color(0, 1, 0, 1) : inst.position().x == 3 ? Color(0, 0, 1, 1) : Color::white();
+        EXPECT_EQ(inst.color, packColor(want)) << "the cube at x = " << inst.position().x;
+    }
+    ASSERT_EQ(q.shadows().count, 1u);
+    EXPECT_NEAR(q.instances()[q.shadows().first].position().x, 3, 1e-5f);
+
+    a.setEnabled(true);
+    EXPECT_EQ(build().visibleCount(), 4u);
+    EXPECT_EQ(q.instances()[q.opaque()[0].first + 3].color, packColor(Color(1, 0, 0, 1))) << "listed again with its own colour";
+}
+
 TEST_F(RenderQueueTest, BlobShadowsLieOnTheGroundAndFadeWithHeight) {
     shadows.ground = 0.5f;
     const auto white = material(Color::white());
     MeshRenderer& standing = add("Capsule", white, {0, 1.5f, 0});
-    standing.castShadow = true;
+    standing.setCastShadow(true);
     MeshRenderer& flying = add("Sphere", white, {2, 60, 0});
-    flying.castShadow = true;
+    flying.setCastShadow(true);
     add("Cube", white, {-2, 1, 0}); // casts none
     const RenderQueue& q = build();
     ASSERT_EQ(q.shadows().count, 1u);
