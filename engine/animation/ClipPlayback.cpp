@@ -77,6 +77,14 @@ double ClipPlayback::normalizedTime() const {
 
 bool ClipPlayback::reachedEnd() const { return !loop_ && endReached_; }
 
+void ClipPlayback::prefetch(int step) const {
+    if (step == 0) {
+        __builtin_prefetch(targets_.data());
+        return;
+    }
+    for (const Target& t : targets_) __builtin_prefetch(t.transform, 1);
+}
+
 void ClipPlayback::advance(double seconds) {
     if (seconds < 0) seconds = 0;
     played_ += seconds;
