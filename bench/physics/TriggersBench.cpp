@@ -14,6 +14,7 @@
 // moving and placing bodies through a parent's transform costs.
 // Peers: their broadphase update and pair finding, then the exact sphere test on every pair they
 // report; no enter/stay/exit bookkeeping.
+// BLUETIDE_BENCH_ITERATIONS fixes the number of steps, for instruction counts (scripts/bench-count).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <btBulletCollisionCommon.h>
@@ -24,6 +25,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/Pacing.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -254,7 +256,9 @@ const bool registered = [] {
     for (auto [name, fn] : {std::pair{"BM_Triggers/ours", &oursQuiet}, std::pair{"BM_Triggers/bullet", &bullet},
                             std::pair{"BM_Triggers/box2d", &box2d}, std::pair{"BM_TriggersHeard/ours", &oursHeard},
                             std::pair{"BM_TriggersParented/ours", &oursParented}})
-        benchmark::RegisterBenchmark(name, fn)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(name, fn)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond)->Apply([](auto* b) {
+            if (const long n = bench::fixedIterations()) b->Iterations(n); // counted under callgrind
+        });
     return true;
 }();
 

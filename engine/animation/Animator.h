@@ -43,6 +43,9 @@ public:
 
     void onEnable() override;
 
+    // For a pass over many animators: the playback, to ask its memory in ahead (ClipPlayback::prefetch).
+    const ClipPlayback& playback() const { return playback_; }
+
 private:
     // The runtime for the current controller asset, rebuilt when the asset changed.
     void bind() const;

@@ -1,6 +1,7 @@
 #include "engine/animation/AnimatorController.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/animation/AssetJson.h"
 #include "engine/animation/StateHook.h"
@@ -17,9 +18,29 @@ int AnimatorController::findState(std::string_view name) const {
     return -1;
 }
 
+namespace {
+// A name's first eight bytes as one number: flag names are short, so one compare mostly settles it.
+std::uint64_t headOf(std::string_view name) {
+    std::uint64_t head = 0;
+    if (!name.empty()) std::memcpy(&head, name.data(), std::min<std::size_t>(name.size(), sizeof head));
+    return head;
+}
+} // namespace
+
+void AnimatorController::addParameter(std::string name, bool defaultValue) {
+    keys_.push_back({name.size(), headOf(name)});
+    parameters_.push_back({std::move(name), defaultValue});
+}
+
 int AnimatorController::findParameter(std::string_view name) const {
-    for (std::size_t i = 0; i < parameters_.size(); ++i)
-        if (parameters_[i].name == name) return static_cast<int>(i);
+    // Game code asks by name several times per fighter and frame.
+    const std::uint64_t head = headOf(name);
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        const ParameterKey& k = keys_[i];
+        if (k.size != name.size() || k.head != head) continue;
+        if (name.size() <= sizeof head || std::string_view(parameters_[i].name).substr(sizeof head) == name.substr(sizeof head))
+            return static_cast<int>(i);
+    }
     return -1;
 }
 
@@ -112,7 +133,7 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(std::string_view t
         for (const auto& [name, value] : params.items()) {
             if (!value.is_boolean())
                 in.fail("/parameters/" + name, "parameters are bools: expected true or false as the default value");
-            ctl->parameters_.push_back({name, value.get<bool>()});
+            ctl->addParameter(name, value.get<bool>());
         }
     }
 

@@ -68,9 +68,15 @@ public:
     const std::vector<TransitionTry>& tries(int state) const { return tries_[static_cast<std::size_t>(state)]; }
 
 private:
+    void addParameter(std::string name, bool defaultValue);
     void buildTries();
 
     std::vector<AnimatorParameter> parameters_;
+    struct ParameterKey {
+        std::size_t size = 0;
+        std::uint64_t head = 0; // the first eight bytes
+    };
+    std::vector<ParameterKey> keys_; // per parameter, for findParameter
     std::vector<AnimatorState> states_;
     std::vector<AnimatorTransition> transitions_;
     int defaultState_ = 0;

@@ -77,6 +77,14 @@ double ClipPlayback::normalizedTime() const {
 
 bool ClipPlayback::reachedEnd() const { return !loop_ && endReached_; }
 
+void ClipPlayback::prefetch(int step) const {
+    if (step == 0) {
+        __builtin_prefetch(targets_.data());
+        return;
+    }
+    for (const Target& t : targets_) __builtin_prefetch(t.transform, 1);
+}
+
 void ClipPlayback::advance(double seconds) {
     if (seconds < 0) seconds = 0;
     played_ += seconds;
@@ -126,7 +134,7 @@ void ClipPlayback::applyPose() {
         const ClipCurve& c = curves[i];
         const Vec4& v = pose[i];
         switch (c.property) {
-        case ClipProperty::Rotation: transform.setLocalRotation(ClipPoses::rotation(v)); break;
+        case ClipProperty::Rotation: transform.setNormalizedLocalRotation(ClipPoses::rotation(v)); break;
         case ClipProperty::Position: transform.setLocalPosition(Vec3(v)); break;
         case ClipProperty::Scale: transform.setLocalScale(Vec3(v)); break;
         case ClipProperty::Active: transform.object().setActive(v.x > 0.5f); break;

@@ -32,6 +32,11 @@ public:
     // A clip that does not loop has played to its end.
     bool reachedEnd() const;
 
+    // Asks the memory a coming advance reads for its way in: the list of parts (`step` 0), then
+    // the parts themselves (`step` 1, once the list is in). For a pass over a crowd, a few
+    // players ahead.
+    void prefetch(int step) const;
+
 private:
     void applyPose();
     // Calls the events in [from, to), or [from, to] when `closing` (the end of a pass).

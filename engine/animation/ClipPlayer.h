@@ -37,6 +37,9 @@ public:
 
     void onEnable() override;
 
+    // For a pass over many players: the playback, to ask its memory in ahead.
+    const ClipPlayback& playback() const { return playback_; }
+
 private:
     ClipPlayback playback_;
     std::shared_ptr<const AnimationClip> current_;

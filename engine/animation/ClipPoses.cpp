@@ -12,7 +12,7 @@ void ClipPoses::sample(const AnimationClip& clip, float time, Vec4* out) {
     for (std::size_t i = 0; i < curves.size(); ++i) {
         const ClipCurve& c = curves[i];
         if (c.property == ClipProperty::Rotation) {
-            const Quat q = c.sampleRotation(time, hints_[i]);
+            const Quat q = glm::normalize(c.sampleRotation(time, hints_[i]));
             out[i] = Vec4(q.x, q.y, q.z, q.w);
         } else {
             out[i] = c.sample(time, hints_[i]);

@@ -15,7 +15,8 @@ class AnimationClip;
 class ClipPoses {
 public:
     // Every curve's value at `time`, in curve order: ClipCurve::sample, or for a rotation curve
-    // ClipCurve::sampleRotation as (x, y, z, w). Valid until the next call.
+    // ClipCurve::sampleRotation normalized (as a transform keeps it) as (x, y, z, w). Valid until
+    // the next call.
     const Vec4* at(const AnimationClip& clip, float time);
 
     static Quat rotation(const Vec4& v) { return Quat(v.w, v.x, v.y, v.z); }

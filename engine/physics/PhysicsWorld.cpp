@@ -315,10 +315,11 @@ void PhysicsWorld::placeColliders() {
             h.aliveAt = destroyCount;
         }
         const Transform& t = object.transform();
-        if (!s.placed || t.version() != s.transformVersion || c.shapeVersion_ != s.shapeVersion) {
+        const std::uint32_t version = t.version(); // placing the shape leaves it as it is
+        if (!s.placed || version != s.transformVersion || c.shapeVersion_ != s.shapeVersion) {
             c.computeWorldShape(t, s.shape);
             s.boundsStale = true;
-            s.transformVersion = t.version();
+            s.transformVersion = version;
             s.shapeVersion = c.shapeVersion_;
             s.placed = true;
         }
@@ -361,6 +362,15 @@ void PhysicsWorld::mergeContacts() {
     const std::size_t newCount = found_.size();
     nextContacts_.resize(newCount);
     Contact* next = nextContacts_.data();
+    if constexpr (kQuiet) {
+        // Every old contact touching and heard by both sides: whether a pair stays or enters,
+        // it comes out the same, so there is nothing to merge.
+        if (contactsPlain_) {
+            for (std::size_t k = 0; k < newCount; ++k) next[k] = {found[k], ContactState::Touching, kBothTold};
+            return;
+        }
+    }
+    bool plain = kQuiet; // quiet enters are plain; stays keep who heard their enter
     std::uint32_t n = 0;
     std::size_t i = 0;
     std::size_t j = 0;
@@ -379,6 +389,7 @@ void PhysicsWorld::mergeContacts() {
         const Contact& c = old[i];
         if (c.key == found[j] && c.state == ContactState::Touching) { // most pairs: a stay
             if constexpr (!kQuiet) events_.push_back({c.key, n, EventKind::Stay, 0});
+            plain &= c.told == kBothTold;
             next[n++] = c;
             ++i;
             ++j;
@@ -394,6 +405,7 @@ void PhysicsWorld::mergeContacts() {
     for (; i < oldCount; ++i)
         if (old[i].state == ContactState::Touching) exit(old[i]);
     for (; j < newCount; ++j) enter(found[j]);
+    contactsPlain_ = plain;
 }
 
 // During the step the scene's count of destroy requests tells whether anything may have begun
@@ -575,6 +587,7 @@ void PhysicsWorld::endContactsOf(std::uint32_t slot, bool tellBehaviours) {
         if (c.state == ContactState::Touching && tellBehaviours && c.told)
             pendingExits_.push_back({pairLow(c.key), pairHigh(c.key), c.told});
         c.state = ContactState::Dropped;
+        contactsPlain_ = false;
     }
 }
 

@@ -154,6 +154,7 @@ private:
     std::vector<BroadProxy> proxies_;
     std::span<const std::uint64_t> found_; // this step's pairs, held by the broadphase
     ScratchVector<Contact> contacts_; // sorted by key
+    bool contactsPlain_ = true;       // every one of them touching, and told to both sides
     ScratchVector<Contact> nextContacts_;
     std::vector<Event> events_;
 

@@ -44,7 +44,7 @@ SceneObject* Scene::createObject(std::string name, SceneObject* parent) {
 
 void Scene::adopt(std::unique_ptr<SceneObject> object, SceneObject* parent) {
     SceneObject* raw = object.get();
-    raw->parent_ = parent;
+    raw->linkParent(parent);
     auto& list = parent ? parent->children_ : roots_;
     list.push_back(std::move(object));
     // Mark the tree as placed; awake/onEnable follow for its active part.

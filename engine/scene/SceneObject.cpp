@@ -157,7 +157,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
     from.erase(it);
     auto& to = newParent ? newParent->children_ : scene_.roots_;
     to.push_back(std::move(self));
-    parent_ = newParent;
+    linkParent(newParent);
 
     if (keepWorld) {
         if (newParent) {

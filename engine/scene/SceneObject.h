@@ -119,6 +119,11 @@ private:
     SceneObject(Scene& scene, std::string name);
 
     void attach(Component* c);
+    // Sets the parent here and in the transform, which keeps its own link up for its walks.
+    void linkParent(SceneObject* parent) {
+        parent_ = parent;
+        transform_->parent_ = parent ? parent->transform_.get() : nullptr;
+    }
     std::string uniqueSegment() const;
     // The entry of `list` that one path segment names, or null.
     static SceneObject* pick(const std::vector<std::unique_ptr<SceneObject>>& list, std::string_view segment);

@@ -736,7 +736,7 @@ private:
         if (!n.id.empty()) scope.objects[n.id] = obj.get();
         for (const Node& child : n.children) {
             std::unique_ptr<SceneObject> c = build(tpl, child, scope, origin);
-            c->parent_ = obj.get();
+            c->linkParent(obj.get());
             obj->children_.push_back(std::move(c));
         }
         return obj;

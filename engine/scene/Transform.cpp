@@ -16,7 +16,7 @@ thread_local LastInverse lastInverse;
 Transform::~Transform() {
     if (lastInverse.of == this) lastInverse.of = nullptr;
     // Volatile: the store must land although the object ends here, for alive() to see it.
-    *static_cast<volatile std::uint32_t*>(&serial_) = 0;
+    *static_cast<volatile std::uint32_t*>(&stamp_) = 0;
 }
 
 // The last matrix inverted, kept while its placement stays (versions only ever grow).
@@ -32,11 +32,6 @@ static const Mat4& inverseOf(const Transform& t) {
 
 Mat4 Transform::worldToLocal() const { return inverseOf(*this); }
 
-Transform* Transform::parent() const {
-    SceneObject* p = owner_.parent();
-    return p ? &p->transform() : nullptr;
-}
-
 void Transform::markDirty() {
     ++ownVersion_;
     markWorldDirty();
@@ -50,14 +45,14 @@ void Transform::markReparented(std::uint32_t versionBefore) {
 // Invariant: below a dirty transform everything is dirty (a world matrix is only ever worked out
 // after its parent's), so the walk stops at the first dirty one.
 void Transform::markWorldDirty() {
-    if (dirty_) return;
-    dirty_ = true;
+    if (dirty()) return;
+    setDirty(true);
     for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_->markWorldDirty();
 }
 
 std::uint32_t Transform::version() const {
     std::uint32_t sum = 0;
-    for (const SceneObject* o = &owner_; o; o = o->parent()) sum += o->transform_->ownVersion_;
+    for (const Transform* t = this; t; t = t->parent_) sum += t->ownVersion_;
     return sum;
 }
 
@@ -71,17 +66,22 @@ void Transform::setLocalRotation(const Quat& q) {
     markDirty();
 }
 
+void Transform::setNormalizedLocalRotation(const Quat& q) {
+    localRotation_ = q;
+    markDirty();
+}
+
 void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
     markDirty();
 }
 
 const Mat4& Transform::localToWorld() const {
-    if (dirty_) {
+    if (dirty()) {
         const Mat4 local = composeTrs(localPosition_, localRotation_, localScale_);
         const Transform* p = parent();
         world_ = p ? p->localToWorld() * local : local;
-        dirty_ = false;
+        setDirty(false);
     }
     return world_;
 }
@@ -96,7 +96,7 @@ Vec3 Transform::position() const {
     const Transform* p = parent();
     if (!p) return localPosition_;
     // A position asked of a moved object needs no new matrix: often it moves again at once.
-    return dirty_ ? worldPoint(p->localToWorld(), localPosition_) : Vec3(world_[3]);
+    return dirty() ? worldPoint(p->localToWorld(), localPosition_) : Vec3(world_[3]);
 }
 
 void Transform::setPosition(const Vec3& p) {
@@ -121,8 +121,17 @@ Vec3 Transform::lossyScale() const {
     return s;
 }
 
+// setPosition(position() + step), with the parent looked up once: a crowd steps every fighter
+// every frame. The parent's inverse is the one kept for the whole crowd (inverseOf).
 void Transform::translate(const Vec3& offset, Space space) {
-    setPosition(position() + (space == Space::Self ? rotation() * offset : offset));
+    const Vec3 step = space == Space::Self ? rotation() * offset : offset;
+    const Transform* p = parent_;
+    if (!p) {
+        setLocalPosition(localPosition_ + step);
+        return;
+    }
+    const Vec3 here = dirty() ? worldPoint(p->localToWorld(), localPosition_) : Vec3(world_[3]);
+    setLocalPosition(Vec3(inverseOf(*p) * Vec4(here + step, 1)));
 }
 
 void Transform::rotate(const Vec3& degrees, Space space) {

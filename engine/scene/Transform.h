@@ -29,13 +29,13 @@ public:
 
     // Tells this transform from any other made before or after it, also one made in its place
     // once it is gone; never 0.
-    std::uint32_t serial() const { return serial_; }
+    std::uint32_t serial() const { return stamp_ & kSerialBits; }
     // Whether the transform once at `t` with `serial` is still there. `t` may be gone: the store
     // keeps its memory for transforms only, so asking stays safe.
     static bool alive(const Transform* t, std::uint32_t serial);
 
     SceneObject& object() const { return owner_; }
-    Transform* parent() const;
+    Transform* parent() const { return parent_; }
 
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
@@ -43,6 +43,9 @@ public:
     void setLocalPosition(const Vec3& p);
     void setLocalRotation(const Quat& q);
     void setLocalScale(const Vec3& s);
+    // For a rotation normalized once and written to many (a pose shared by a crowd): `q` must
+    // be what glm::normalize gives, as setLocalRotation would store it.
+    void setNormalizedLocalRotation(const Quat& q);
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
@@ -90,12 +93,18 @@ private:
     void markWorldDirty();
 
     SceneObject& owner_;
+    Transform* parent_ = nullptr; // the parent object's, kept by SceneObject
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     std::uint32_t ownVersion_ = 0;
-    std::uint32_t serial_;
-    mutable bool dirty_ = true;
+    // The serial, and in the top bit the dirty mark (the world matrix wants working out): with
+    // the values above they fill the first cache line exactly.
+    static constexpr std::uint32_t kSerialBits = 0x7fffffffu;
+    static constexpr std::uint32_t kDirtyBit = 0x80000000u;
+    mutable std::uint32_t stamp_;
+    bool dirty() const { return (stamp_ & kDirtyBit) != 0; }
+    void setDirty(bool dirty) const { stamp_ = dirty ? stamp_ | kDirtyBit : stamp_ & kSerialBits; }
     mutable Mat4 world_{1.0f};
 };
 

@@ -17,6 +17,7 @@ constexpr std::size_t kSlot = sizeof(Transform);
 constexpr std::size_t kSlotsPerBlock = 1024;
 static_assert(kSlot % alignof(Transform) == 0);
 static_assert(kSlot >= sizeof(void*) * 2);
+static_assert(kSlot == 128, "a transform's own values in one cache line, its world matrix in the next");
 
 struct Store {
     void* free = nullptr; // link in the first word of each free slot
@@ -45,8 +46,10 @@ struct Store {
         free = slot;
     }
 
+    // 31 bits (Transform keeps its dirty mark in the 32nd), never 0.
     std::uint32_t nextSerial() {
-        if (++serial == 0) ++serial;
+        serial = (serial + 1) & 0x7fffffffu;
+        if (serial == 0) serial = 1;
         return serial;
     }
 };
@@ -59,7 +62,7 @@ Store& store() {
 
 } // namespace
 
-Transform::Transform(SceneObject& owner) : owner_(owner), serial_(store().nextSerial()) {}
+Transform::Transform(SceneObject& owner) : owner_(owner), stamp_(store().nextSerial() | kDirtyBit) {}
 
 void* Transform::operator new(std::size_t) { return store().take(); }
 
@@ -67,6 +70,6 @@ void Transform::operator delete(void* p) noexcept {
     if (p) store().give(p);
 }
 
-bool Transform::alive(const Transform* t, std::uint32_t serial) { return t && serial != 0 && t->serial_ == serial; }
+bool Transform::alive(const Transform* t, std::uint32_t serial) { return t && serial != 0 && t->serial() == serial; }
 
 } // namespace bt

@@ -40,7 +40,7 @@ bool sameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(
 
 Vec4 sampledOnItsOwn(const ClipCurve& c, float t) {
     if (c.property != ClipProperty::Rotation) return c.sample(t);
-    const Quat q = c.sampleRotation(t);
+    const Quat q = glm::normalize(c.sampleRotation(t));
     return Vec4(q.x, q.y, q.z, q.w);
 }
 

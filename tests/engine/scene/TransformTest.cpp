@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "tests/support/EngineFixture.h"
 
 namespace bt {
@@ -97,6 +99,54 @@ TEST_F(Transforms, PointsIntoAParentFollowItsMovesAndItsEnd) {
         crowd->transform().setLocalPosition({static_cast<float>(i), 0, 0});
         EXPECT_TRUE(approxEqual(crowd->transform().inverseTransformPoint(p), {-1.0f - static_cast<float>(i), 0, -4}));
     }
+}
+
+// A moved object's position is worked out without its matrix, and a step without the one
+// lookup per parent it used to take: both must give exactly what the matrices give, under a
+// parent that is turned, scaled and moved, and over several levels.
+TEST_F(Transforms, PositionsAndStepsOfMovedObjectsAreExactlyWhatTheMatricesGive) {
+    SceneObject* level = scene().createObject("level");
+    level->transform().setPosition({3.7f, -0.25f, 11.1f});
+    level->transform().setEulerAngles({0, 33.3f, 0});
+    SceneObject* crowd = scene().createObject("crowd", level);
+    crowd->transform().setLocalScale({1.5f, 0.75f, 1.25f});
+    crowd->transform().setLocalEulerAngles({5, -71, 2});
+    SceneObject* fighter = scene().createObject("fighter", crowd);
+    SceneObject* twin = scene().createObject("twin", crowd);
+    fighter->transform().setLocalEulerAngles({0, 12.5f, 0});
+    twin->transform().setLocalEulerAngles({0, 12.5f, 0});
+    auto bits = [](const Vec3& v) { return std::array<float, 3>{v.x, v.y, v.z}; };
+    for (int i = 0; i < 50; ++i) {
+        const Vec3 local{0.37f * static_cast<float>(i), 0.1f, -0.013f * static_cast<float>(i * i)};
+        fighter->transform().setLocalPosition(local);
+        twin->transform().setLocalPosition(local);
+        // Asked while dirty, then from the worked-out matrix.
+        const Vec3 fresh = fighter->transform().position();
+        EXPECT_EQ(bits(fresh), bits(Vec3(fighter->transform().localToWorld()[3])));
+        EXPECT_EQ(bits(fresh), bits(fighter->transform().position()));
+        // A step along its own axes against the same step spelt out.
+        const Vec3 step{0.02f * static_cast<float>(i % 3) - 0.02f, 0, 0.05f};
+        fighter->transform().translate(step, i % 2 ? Space::Self : Space::World);
+        const Vec3 along = i % 2 ? twin->transform().rotation() * step : step;
+        twin->transform().setPosition(twin->transform().position() + along);
+        EXPECT_EQ(bits(fighter->transform().localPosition()), bits(twin->transform().localPosition())) << i;
+    }
+}
+
+// Transforms live in a store that hands a freed place to the next one made: the serial tells
+// the new one from the old.
+TEST_F(Transforms, ATransformMadeWhereAnotherWasIsNotTakenForIt) {
+    SceneObject* a = scene().createObject("a");
+    const Transform* at = &a->transform();
+    const std::uint32_t serial = at->serial();
+    EXPECT_TRUE(Transform::alive(at, serial));
+    scene().destroyImmediate(a);
+    EXPECT_FALSE(Transform::alive(at, serial));
+    SceneObject* b = scene().createObject("b");
+    EXPECT_EQ(&b->transform(), at) << "the store takes the freed place first";
+    EXPECT_FALSE(Transform::alive(at, serial));
+    EXPECT_TRUE(Transform::alive(at, b->transform().serial()));
+    EXPECT_FALSE(Transform::alive(nullptr, 0));
 }
 
 } // namespace
