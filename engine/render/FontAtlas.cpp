@@ -10,10 +10,11 @@ namespace {
 constexpr int kPadding = 1; // keeps linear filtering from bleeding between neighbours
 }
 
+// Nothing to send yet: the rows a glyph's drawing samples are marked as it is placed, so the
+// texture may start without contents.
 FontAtlas::FontAtlas(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {
-    dirtyBegin_ = 0;
-    dirtyEnd_ = height_;
+    markClean();
 }
 
 void FontAtlas::clear() {
@@ -59,8 +60,9 @@ const AtlasGlyph& FontAtlas::glyph(const FontFace& face, int glyphIndex, int pix
             if (!allocate(w, h, x, y)) return glyphs_[key] = AtlasGlyph{}; // larger than the atlas
         }
         face.rasterise(glyphIndex, scale, pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + x, w, h, width_);
-        dirtyBegin_ = std::min(dirtyBegin_, y);
-        dirtyEnd_ = std::max(dirtyEnd_, y + h);
+        // With the empty rows above and below it, which smooth filtering at its edges reads.
+        dirtyBegin_ = std::min(dirtyBegin_, std::max(0, y - kPadding));
+        dirtyEnd_ = std::max(dirtyEnd_, std::min(height_, y + h + kPadding));
         g.offset = Vec2(static_cast<float>(x0), static_cast<float>(-y1));
         g.size = Vec2(static_cast<float>(w), static_cast<float>(h));
         // Atlas rows run top first, so the glyph's bottom edge is its larger v.

@@ -33,7 +33,8 @@ public:
     int height() const { return height_; }
     // Rows top first; row 0 is atlas v = 0.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    // Rows changed since markClean(): [dirtyBegin, dirtyEnd), empty when begin >= end.
+    // Rows to send since markClean(): [dirtyBegin, dirtyEnd), empty when begin >= end. They
+    // cover every row drawing a glyph samples, so rows never sent are never read.
     int dirtyBegin() const { return dirtyBegin_; }
     int dirtyEnd() const { return dirtyEnd_; }
     void markClean() { dirtyBegin_ = height_, dirtyEnd_ = 0; }

@@ -83,6 +83,7 @@ private:
 // An RGBA8 texture with linear filtering, clamped at the edges. Rows are given bottom row first.
 Texture makeTexture(int width, int height, const std::uint8_t* rgba, bool repeat = false);
 // A one-channel texture (font atlases), rows as given.
+// `pixels` null: the texture starts without defined contents.
 Texture makeAlphaTexture(int width, int height, const std::uint8_t* pixels);
 
 // The first GL error since the last call, as text ("GL_INVALID_OPERATION"), or empty.

@@ -53,11 +53,16 @@ void RenderQueue::collect(const RenderScene::Bucket& bucket, const RenderView& v
     const std::vector<InstanceLook>& looks = bucket.looks;
     const std::size_t n = transforms.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            const auto* t = reinterpret_cast<const char*>(transforms[i + kAhead]);
+        if (i + 2 * kAhead < n) {
+            const auto* t = reinterpret_cast<const char*>(transforms[i + 2 * kAhead]);
             __builtin_prefetch(t);
             __builtin_prefetch(t + 64);
         }
+        if (i + kAhead < n)
+            if (const Transform* up = transforms[i + kAhead]->parent()) {
+                __builtin_prefetch(up);
+                __builtin_prefetch(reinterpret_cast<const char*>(up) + 64);
+            }
         const Mat4& model = transforms[i]->localToWorld();
         const Vec3 centre(model[3]);
         if (!frustum.intersectsSphere(centre, mesh.boundingRadius * maxAxisScale(model))) {

@@ -40,8 +40,8 @@ UiPass::UiPass() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
-    atlasTexture_ = gl::makeAlphaTexture(atlas_.width(), atlas_.height(), atlas_.pixels().data());
-    atlas_.markClean();
+    // Its rows are sent as glyphs fill them (uploadAtlas): 4 MB fewer to send before the first frame.
+    atlasTexture_ = gl::makeAlphaTexture(atlas_.width(), atlas_.height(), nullptr);
 }
 
 const std::vector<const FontFace*>& UiPass::fonts(const std::string& path) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <string>
@@ -144,6 +145,22 @@ TEST_F(TextLayoutTest, AFullAtlasStartsOver) {
     EXPECT_LT(small.glyphCount(), 26u);
     // Larger than the whole atlas: nothing, rather than a write past its end.
     EXPECT_TRUE(small.glyph(*main, main->glyphIndex('W'), 200).empty());
+}
+
+// The atlas texture starts without contents, so the rows to send must cover every texel that
+// drawing a glyph reads: its own rows and, for smooth filtering at its edges, the empty rows
+// just above and below.
+TEST_F(TextLayoutTest, TheAtlasSendsEveryRowAGlyphsDrawingReads) {
+    FontAtlas atlas(256, 256);
+    EXPECT_GE(atlas.dirtyBegin(), atlas.dirtyEnd()) << "nothing to send before the first glyph";
+    for (char c : std::string("Ag")) {
+        atlas.markClean();
+        const AtlasGlyph& g = atlas.glyph(*main, main->glyphIndex(static_cast<char32_t>(c)), 40);
+        ASSERT_FALSE(g.empty()) << c;
+        const float top = g.uvMax.y * 256, bottom = g.uvMin.y * 256; // rows run top first
+        EXPECT_LE(atlas.dirtyBegin(), std::max(0.0f, top - 1)) << c;
+        EXPECT_GE(atlas.dirtyEnd(), std::min(256.0f, bottom + 1)) << c;
+    }
 }
 
 // Damaged copies of the bundled Roboto (the earlier rasteriser crashed or read out of bounds on
