@@ -1,6 +1,6 @@
 #include "engine/animation/ClipPoses.h"
 
-#include <bit>
+#include <cstring>
 
 #include "engine/animation/AnimationClip.h"
 
@@ -22,7 +22,9 @@ void ClipPoses::sample(const AnimationClip& clip, float time, Vec4* out) {
 
 const Vec4* ClipPoses::at(const AnimationClip& clip, float time) {
     const std::size_t curves = clip.curves().size();
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(time);
+    // memcpy rather than std::bit_cast: the browser build's standard library lacks it.
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &time, sizeof bits);
     if (bits == kEmpty) {
         scratch_.resize(curves);
         sample(clip, time, scratch_.data());
