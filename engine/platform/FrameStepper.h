@@ -22,8 +22,9 @@ public:
     void reset() { pending_ = 0; }
     void setRate(int rate);
     double stepSeconds() const { return 1.0 / rate_; }
-    // Wall time until the next step is due.
-    double untilNextStep() const { return stepSeconds() - pending_; }
+    // Wall time until the next step is due, `sinceAdvance` seconds after the last advance() (the
+    // time its steps and its drawing took); 0 or less when it is due already.
+    double untilNextStep(double sinceAdvance = 0) const { return stepSeconds() - pending_ - sinceAdvance; }
 
 private:
     int rate_ = 60;

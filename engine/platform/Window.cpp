@@ -294,8 +294,13 @@ public:
             if (++measuredFrames_ == 30 && measuredSeconds_ / 30 < 0.004) window_.setVsyncWorks(false);
         }
         if (!window_.vsync()) {
-            const double wait = stepper_.untilNextStep();
-            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+            // The tick's own steps and drawing took part of the wait already.
+            const double sinceTick =
+                static_cast<double>(SDL_GetPerformanceCounter() - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
+            const double wait = stepper_.untilNextStep(sinceTick);
+            // Whole milliseconds up, so the next tick has its step (one woken early draws the
+            // same frame again).
+            if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait * 1000)));
         }
     }
 

@@ -183,9 +183,9 @@ const MeshData* builtinMesh(std::string_view name) {
 const MeshData* coarseMesh(const MeshData& mesh) {
     static const auto coarse = [] {
         std::map<const MeshData*, std::unique_ptr<MeshData>> m;
-        m.emplace(builtinMesh("Sphere"), std::make_unique<MeshData>(makeRoundShape("Sphere", 0, 8, 6)));
-        m.emplace(builtinMesh("Capsule"), std::make_unique<MeshData>(makeRoundShape("Capsule", 0.5f, 8, 6)));
-        m.emplace(builtinMesh("Cylinder"), std::make_unique<MeshData>(makeCylinder(8)));
+        m.emplace(builtinMesh("Sphere"), std::make_unique<MeshData>(makeRoundShape("Sphere", 0, 6, 4)));
+        m.emplace(builtinMesh("Capsule"), std::make_unique<MeshData>(makeRoundShape("Capsule", 0.5f, 6, 4)));
+        m.emplace(builtinMesh("Cylinder"), std::make_unique<MeshData>(makeCylinder(6)));
         return m;
     }();
     const auto it = coarse.find(&mesh);

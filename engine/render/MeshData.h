@@ -36,8 +36,9 @@ struct MeshData {
 
 // The built-in mesh of that name, or null when there is none. Built once, shared.
 const MeshData* builtinMesh(std::string_view name);
-// A coarse version of a built-in round shape (sphere, capsule, cylinder: 8 facets around
-// instead of 24) for things drawn far away; null for the other meshes.
+// A coarse version of a built-in round shape (sphere, capsule, cylinder: 6 facets around
+// instead of 24, and 4 rings instead of 16) for things drawn far away, where a software
+// rasteriser's cost is its triangles; null for the other meshes.
 const MeshData* coarseMesh(const MeshData& mesh);
 const std::vector<std::string>& builtinMeshNames();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/platform/FrameStepper.h"
@@ -66,6 +67,33 @@ TEST(FrameStepper, ASlowScreenKeepsTheGameAtRealTime) {
         const int frames = static_cast<int>(c.fps * 10);
         for (int i = 0; i < frames; ++i) steps += stepper.advance((i % 3 ? 1.03 : 0.94) / c.fps);
         EXPECT_NEAR(static_cast<double>(steps) / 60.0, frames / c.fps, 0.1) << "game seconds against wall seconds";
+    }
+}
+
+// The window's loop without vsync: steps, draws, then waits until the next step is due. A frame
+// that draws longer than a step must start the next one at once (a wait counted from the end of
+// the drawing made a 22 ms frame last two steps, 30 drawn frames a second instead of 45), and a
+// quick one must wait, so no frame is drawn without a step.
+TEST(FrameStepper, TheWaitForTheNextStepCountsTheFramesOwnTime) {
+    struct Case {
+        double drawSeconds;
+        double drawnPerSecond;
+    };
+    for (const Case c : {Case{0.022, 1 / 0.022}, Case{0.005, 60}, Case{0.040, 1 / 0.040}}) {
+        SCOPED_TRACE(c.drawSeconds);
+        FrameStepper stepper(60);
+        double wall = 0, elapsed = 1.0 / 60;
+        long steps = 0, frames = 0;
+        while (wall < 10) {
+            const int due = stepper.advance(elapsed);
+            ASSERT_GE(due, 1) << "a frame drawn without a step";
+            steps += due;
+            ++frames;
+            elapsed = c.drawSeconds + std::max(0.0, stepper.untilNextStep(c.drawSeconds));
+            wall += elapsed;
+        }
+        EXPECT_NEAR(frames / wall, c.drawnPerSecond, 1.0);
+        EXPECT_NEAR(steps / 60.0, wall, 0.05) << "game time keeps real time";
     }
 }
 
