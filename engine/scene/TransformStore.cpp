@@ -9,6 +9,15 @@
 
 #include "engine/scene/Transform.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define BT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define BT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define BT_POISON(p, n) ((void)(p), (void)(n))
+#define BT_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace bt {
 
 namespace {
@@ -19,15 +28,19 @@ static_assert(kSlot % alignof(Transform) == 0);
 static_assert(kSlot >= sizeof(void*) * 2);
 static_assert(kSlot == 128, "a transform's own values in one cache line, its world matrix in the next");
 
+// Under the address sanitizer a free slot is poisoned but for its stamp (which alive() reads),
+// so a transform used after its object is gone is still caught.
 struct Store {
     void* free = nullptr; // link in the first word of each free slot
     char* next = nullptr;
     char* end = nullptr;
     std::uint32_t serial = 0;
+    std::size_t stampOffset = 0; // where a slot's stamp is, told by the first transform made
 
     void* take() {
         if (free) {
             void* slot = free;
+            BT_UNPOISON(slot, kSlot);
             std::memcpy(&free, slot, sizeof(void*));
             return slot;
         }
@@ -44,6 +57,9 @@ struct Store {
     void give(void* slot) {
         std::memcpy(slot, &free, sizeof(void*));
         free = slot;
+        char* bytes = static_cast<char*>(slot);
+        BT_POISON(bytes, stampOffset);
+        BT_POISON(bytes + stampOffset + sizeof(std::uint32_t), kSlot - stampOffset - sizeof(std::uint32_t));
     }
 
     // 31 bits (Transform keeps its dirty mark in the 32nd), never 0.
@@ -62,7 +78,9 @@ Store& store() {
 
 } // namespace
 
-Transform::Transform(SceneObject& owner) : owner_(owner), stamp_(store().nextSerial() | kDirtyBit) {}
+Transform::Transform(SceneObject& owner) : owner_(owner), stamp_(store().nextSerial() | kDirtyBit) {
+    store().stampOffset = static_cast<std::size_t>(reinterpret_cast<const char*>(&stamp_) - reinterpret_cast<const char*>(this));
+}
 
 void* Transform::operator new(std::size_t) { return store().take(); }
 
