@@ -34,20 +34,27 @@ Mat4 Transform::worldToLocal() const { return inverseOf(*this); }
 
 void Transform::markDirty() {
     ++ownVersion_;
-    markWorldDirty();
+    markWorldDirty(Stale);
+}
+
+void Transform::markMoved() {
+    ++ownVersion_;
+    markWorldDirty(Moved);
 }
 
 void Transform::markReparented(std::uint32_t versionBefore) {
     ownVersion_ += versionBefore + 1;
-    markWorldDirty();
+    markWorldDirty(Stale);
 }
 
-// Invariant: below a dirty transform everything is dirty (a world matrix is only ever worked out
-// after its parent's), so the walk stops at the first dirty one.
-void Transform::markWorldDirty() {
-    if (dirty()) return;
-    setDirty(true);
-    for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_->markWorldDirty();
+// A move of an object is a move of everything below it (their turning and scaling columns are
+// made of its own, which a move leaves alone); any other change makes everything below stale.
+// Invariant: nothing below a transform is fresher than it (a world matrix is only ever worked out
+// after its parent's), so the walk stops at the first one already as stale as this change.
+void Transform::markWorldDirty(Staleness how) {
+    if (staleness() >= how) return;
+    setStaleness(how);
+    for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_->markWorldDirty(how);
 }
 
 std::uint32_t Transform::version() const {
@@ -58,7 +65,7 @@ std::uint32_t Transform::version() const {
 
 void Transform::setLocalPosition(const Vec3& p) {
     localPosition_ = p;
-    markDirty();
+    markMoved();
 }
 
 void Transform::setLocalRotation(const Quat& q) {
@@ -77,11 +84,23 @@ void Transform::setLocalScale(const Vec3& s) {
 }
 
 const Mat4& Transform::localToWorld() const {
-    if (dirty()) {
+    const Staleness how = staleness();
+    if (how == Moved) {
+        // The last column of parentWorld * composeTrs(local), worked out as the product does
+        // (composeTrs puts (position, 1) there); the others are what they were.
+        const Vec4 p(localPosition_, 1.0f);
+        if (const Transform* par = parent()) {
+            const Mat4& a = par->localToWorld();
+            world_[3] = a[0] * p.x + a[1] * p.y + a[2] * p.z + a[3] * p.w;
+        } else {
+            world_[3] = p;
+        }
+        setStaleness(Fresh);
+    } else if (how == Stale) {
         const Mat4 local = composeTrs(localPosition_, localRotation_, localScale_);
         const Transform* p = parent();
         world_ = p ? p->localToWorld() * local : local;
-        setDirty(false);
+        setStaleness(Fresh);
     }
     return world_;
 }

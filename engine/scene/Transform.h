@@ -87,10 +87,15 @@ private:
     friend class SceneObject;
     friend class Scene;
     friend class TemplateInstantiator;
+    // How much of the world matrix wants working out again: nothing, only its last column (the
+    // object or one above it was only moved: the turning and scaling columns stay bit for bit),
+    // or all of it.
+    enum Staleness : std::uint32_t { Fresh = 0, Moved = 0x40000000u, Stale = 0x80000000u };
     void markDirty();
+    void markMoved();
     // After a change of parent: the new sum of versions must exceed every sum seen before.
     void markReparented(std::uint32_t versionBefore);
-    void markWorldDirty();
+    void markWorldDirty(Staleness how);
 
     SceneObject& owner_;
     Transform* parent_ = nullptr; // the parent object's, kept by SceneObject
@@ -98,13 +103,13 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     std::uint32_t ownVersion_ = 0;
-    // The serial, and in the top bit the dirty mark (the world matrix wants working out): with
-    // the values above they fill the first cache line exactly.
-    static constexpr std::uint32_t kSerialBits = 0x7fffffffu;
-    static constexpr std::uint32_t kDirtyBit = 0x80000000u;
+    // The serial, and in the top two bits the staleness of the world matrix: with the values
+    // above they fill the first cache line exactly.
+    static constexpr std::uint32_t kSerialBits = 0x3fffffffu;
     mutable std::uint32_t stamp_;
-    bool dirty() const { return (stamp_ & kDirtyBit) != 0; }
-    void setDirty(bool dirty) const { stamp_ = dirty ? stamp_ | kDirtyBit : stamp_ & kSerialBits; }
+    Staleness staleness() const { return static_cast<Staleness>(stamp_ & ~kSerialBits); }
+    bool dirty() const { return (stamp_ & ~kSerialBits) != 0; }
+    void setStaleness(Staleness how) const { stamp_ = (stamp_ & kSerialBits) | how; }
     mutable Mat4 world_{1.0f};
 };
 

@@ -62,9 +62,9 @@ struct Store {
         BT_POISON(bytes + stampOffset + sizeof(std::uint32_t), kSlot - stampOffset - sizeof(std::uint32_t));
     }
 
-    // 31 bits (Transform keeps its dirty mark in the 32nd), never 0.
+    // 30 bits (Transform keeps its staleness in the other two), never 0.
     std::uint32_t nextSerial() {
-        serial = (serial + 1) & 0x7fffffffu;
+        serial = (serial + 1) & 0x3fffffffu;
         if (serial == 0) serial = 1;
         return serial;
     }
@@ -78,7 +78,7 @@ Store& store() {
 
 } // namespace
 
-Transform::Transform(SceneObject& owner) : owner_(owner), stamp_(store().nextSerial() | kDirtyBit) {
+Transform::Transform(SceneObject& owner) : owner_(owner), stamp_(store().nextSerial() | Stale) {
     store().stampOffset = static_cast<std::size_t>(reinterpret_cast<const char*>(&stamp_) - reinterpret_cast<const char*>(this));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 
 #include "tests/support/EngineFixture.h"
 
@@ -130,6 +131,51 @@ TEST_F(Transforms, PositionsAndStepsOfMovedObjectsAreExactlyWhatTheMatricesGive)
         const Vec3 along = i % 2 ? twin->transform().rotation() * step : step;
         twin->transform().setPosition(twin->transform().position() + along);
         EXPECT_EQ(bits(fighter->transform().localPosition()), bits(twin->transform().localPosition())) << i;
+    }
+}
+
+// After a move only the last column of a world matrix is worked out again, also for what lies
+// below the moved object; whatever moved, turned or was scaled above, every matrix must be bit
+// for bit the one worked out afresh.
+TEST_F(Transforms, WorldMatricesAfterMovesAreTheOnesWorkedOutAfresh) {
+    SceneObject* level = scene().createObject("level");
+    level->transform().setEulerAngles({0, 33.3f, 0});
+    SceneObject* crowd = scene().createObject("crowd", level);
+    crowd->transform().setLocalScale({1.5f, 0.75f, 1.25f});
+    SceneObject* fighter = scene().createObject("fighter", crowd);
+    fighter->transform().setLocalEulerAngles({0, 12.5f, 3});
+    SceneObject* arm = scene().createObject("arm", fighter);
+    arm->transform().setLocalPosition({0.2f, 0.62f, 0});
+    arm->transform().setLocalEulerAngles({35, 0, -6});
+    SceneObject* objects[] = {level, crowd, fighter, arm};
+    // The same placements, changed by rotation and scale writes only, so every matrix is made whole.
+    SceneObject* fresh[4];
+    for (int i = 0; i < 4; ++i) {
+        fresh[i] = scene().createObject("fresh", i ? fresh[i - 1] : nullptr);
+        fresh[i]->transform().setLocalPosition(objects[i]->transform().localPosition());
+        fresh[i]->transform().setNormalizedLocalRotation(objects[i]->transform().localRotation());
+        fresh[i]->transform().setLocalScale(objects[i]->transform().localScale());
+    }
+    auto same = [](const Mat4& a, const Mat4& b) { return std::memcmp(&a, &b, sizeof(Mat4)) == 0; };
+    for (int step = 0; step < 40; ++step) {
+        SceneObject* moved = objects[step % 4];
+        switch (step % 5) {
+        case 0: moved->transform().translate({0.01f * static_cast<float>(step), 0, 0.05f}); break;
+        case 1: moved->transform().setPosition(moved->transform().position() + Vec3(0.3f, 0, -0.1f)); break;
+        case 2: moved->transform().setLocalPosition(moved->transform().localPosition() * 1.01f); break;
+        case 3: moved->transform().rotate({0, 7, 0}); break;
+        default: moved->transform().setLocalScale(moved->transform().localScale() * 1.001f); break;
+        }
+        if (step % 3 == 0) (void)arm->transform().localToWorld(); // sometimes worked out between changes
+        for (int i = 0; i < 4; ++i) {
+            Transform& f = fresh[i]->transform();
+            f.setLocalPosition(objects[i]->transform().localPosition());
+            f.setNormalizedLocalRotation(objects[i]->transform().localRotation()); // as it is
+            f.setLocalScale(objects[i]->transform().localScale());
+        }
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(same(objects[i]->transform().localToWorld(), fresh[i]->transform().localToWorld()))
+                << "step " << step << ", " << objects[i]->name();
     }
 }
 
