@@ -36,6 +36,9 @@ struct Store {
     char* end = nullptr;
     std::uint32_t serial = 0;
     std::size_t stampOffset = 0; // where a slot's stamp is, told by the first transform made
+    // Every block, so that the leak checker sees the blocks held at exit (the free list's links
+    // live in poisoned slots, and a full block has no other pointer to its start).
+    std::vector<void*> blocks;
 
     void* take() {
         if (free) {
@@ -48,6 +51,7 @@ struct Store {
             // Blocks stay for the life of the program: a slot is never memory of anything else.
             next = static_cast<char*>(::operator new(kSlot * kSlotsPerBlock, std::align_val_t{alignof(Transform)}));
             end = next + kSlot * kSlotsPerBlock;
+            blocks.push_back(next);
         }
         void* slot = next;
         next += kSlot;
@@ -70,10 +74,11 @@ struct Store {
     }
 };
 
-// Scene objects belong to the main thread; so do their transforms.
+// Scene objects belong to the main thread; so do their transforms. The store is never destroyed
+// (transforms of static objects may go after it would be).
 Store& store() {
-    static Store s;
-    return s;
+    static Store* s = new Store;
+    return *s;
 }
 
 } // namespace
