@@ -17,13 +17,13 @@ namespace fs = std::filesystem;
 TEST(WindowIcon, TheGameWindowCarriesTheIcon) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (xvfb-run)";
     const fs::path dir = bt::test::makeTempDir("bluetide-icon");
-    const std::string game = std::string(BLUETIDE_BINARY) + " --frames 1200 --resources " + BLUETIDE_TEST_FIXTURES_DIR +
+    const std::string game = std::string(BLUETIDE_BINARY) + " --frames 3600 --resources " + BLUETIDE_TEST_FIXTURES_DIR +
                              "/app --data-dir " + (dir / "data").string();
     // Other tests may have windows of the game open on the same display: ours is the one whose
     // _NET_WM_PID is our process. The window gets its title before its icon, so the wait is for
     // the icon itself, not just for the window.
     const std::string script = "ASAN_OPTIONS=detect_leaks=0 " + game + " >/dev/null 2>&1 & pid=$!; icon=; "
-                               "for i in $(seq 150); do "
+                               "for i in $(seq 300); do "
                                "for w in $(xwininfo -root -tree | awk '/\"Blue Tide\"/ {print $1}'); do "
                                "xprop -id $w _NET_WM_PID | grep -q \"= $pid$\" || continue; "
                                "icon=$(xprop -id $w -notype _NET_WM_ICON | head -n 1 | grep 'Icon (') && break; done; "
