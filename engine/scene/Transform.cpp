@@ -83,18 +83,18 @@ void Transform::setLocalScale(const Vec3& s) {
     markDirty();
 }
 
+// The last column of parentWorld * composeTrs(local), worked out as the product does (composeTrs
+// puts (position, 1) there): the world point of a local position.
+static Vec4 lastColumn(const Mat4& parentWorld, const Vec3& local) {
+    return parentWorld[0] * local.x + parentWorld[1] * local.y + parentWorld[2] * local.z + parentWorld[3] * 1.0f;
+}
+
 const Mat4& Transform::localToWorld() const {
     const Staleness how = staleness();
     if (how == Moved) {
-        // The last column of parentWorld * composeTrs(local), worked out as the product does
-        // (composeTrs puts (position, 1) there); the others are what they were.
-        const Vec4 p(localPosition_, 1.0f);
-        if (const Transform* par = parent()) {
-            const Mat4& a = par->localToWorld();
-            world_[3] = a[0] * p.x + a[1] * p.y + a[2] * p.z + a[3] * p.w;
-        } else {
-            world_[3] = p;
-        }
+        // Only the last column changes; the others are what they were.
+        const Transform* par = parent();
+        world_[3] = par ? lastColumn(par->localToWorld(), localPosition_) : Vec4(localPosition_, 1.0f);
         setStaleness(Fresh);
     } else if (how == Stale) {
         const Mat4 local = composeTrs(localPosition_, localRotation_, localScale_);
@@ -105,17 +105,11 @@ const Mat4& Transform::localToWorld() const {
     return world_;
 }
 
-// The last column of parentWorld * composeTrs(local): the world point of the local position,
-// worked out exactly as localToWorld() would (composeTrs puts (position, 1) there).
-static Vec3 worldPoint(const Mat4& parentWorld, const Vec3& local) {
-    return Vec3(parentWorld[0] * local.x + parentWorld[1] * local.y + parentWorld[2] * local.z + parentWorld[3] * 1.0f);
-}
-
 Vec3 Transform::position() const {
     const Transform* p = parent();
     if (!p) return localPosition_;
     // A position asked of a moved object needs no new matrix: often it moves again at once.
-    return dirty() ? worldPoint(p->localToWorld(), localPosition_) : Vec3(world_[3]);
+    return dirty() ? Vec3(lastColumn(p->localToWorld(), localPosition_)) : Vec3(world_[3]);
 }
 
 void Transform::setPosition(const Vec3& p) {
@@ -140,8 +134,8 @@ Vec3 Transform::lossyScale() const {
     return s;
 }
 
-// setPosition(position() + step), with the parent looked up once: a crowd steps every fighter
-// every frame. The parent's inverse is the one kept for the whole crowd (inverseOf).
+// setPosition(position() + step) through the parent's kept inverse: a crowd steps every fighter
+// every frame and inverts its own matrix once for all of them (inverseOf).
 void Transform::translate(const Vec3& offset, Space space) {
     const Vec3 step = space == Space::Self ? rotation() * offset : offset;
     const Transform* p = parent_;
@@ -149,8 +143,7 @@ void Transform::translate(const Vec3& offset, Space space) {
         setLocalPosition(localPosition_ + step);
         return;
     }
-    const Vec3 here = dirty() ? worldPoint(p->localToWorld(), localPosition_) : Vec3(world_[3]);
-    setLocalPosition(Vec3(inverseOf(*p) * Vec4(here + step, 1)));
+    setLocalPosition(Vec3(inverseOf(*p) * Vec4(position() + step, 1)));
 }
 
 void Transform::rotate(const Vec3& degrees, Space space) {
