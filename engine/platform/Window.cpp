@@ -335,6 +335,7 @@ private:
             presented_ = true;
             const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
             log::info("window: first frame presented " + std::to_string(std::lround(ms)) + " ms after the program started");
+            renderer_.prepare(); // the shaders the first frame did not need
         }
     }
 
