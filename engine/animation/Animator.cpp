@@ -63,7 +63,7 @@ void Animator::setBool(const AnimatorFlag& flag, bool value) {
     write(flag.name_, indexOf(flag), value);
 }
 
-bool Animator::getBool(const AnimatorFlag& flag) const {
+bool Animator::findAndRead(const AnimatorFlag& flag) const {
     bind();
     return read(flag.name_, indexOf(flag));
 }
