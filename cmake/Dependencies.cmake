@@ -49,7 +49,8 @@ add_library(bt_third_gl INTERFACE)
 target_link_libraries(bt_third_gl INTERFACE SDL2::SDL2 PkgConfig::EPOXY PkgConfig::STB PkgConfig::FREETYPE)
 
 add_library(bt_third_platform INTERFACE)
-target_link_libraries(bt_third_platform INTERFACE SQLite::SQLite3 SDL2::SDL2)
+# The dynamic loader's dlopen: the window's GL libraries are loaded ahead (GlPreload.h).
+target_link_libraries(bt_third_platform INTERFACE SQLite::SQLite3 SDL2::SDL2 ${CMAKE_DL_LIBS})
 
 add_library(bt_third_cli INTERFACE)
 target_link_libraries(bt_third_cli INTERFACE CLI11::CLI11)
