@@ -41,8 +41,10 @@ target_link_libraries(bt_third_recast INTERFACE ${DETOUR_TILECACHE_LIB} ${DETOUR
 
 add_library(bt_third_audio INTERFACE)
 # libvorbisfile reads Ogg clip headers and lengths without a sound device; it is made for
-# files that may be damaged (SDL2_mixer decodes with it too).
-target_link_libraries(bt_third_audio INTERFACE SDL2::SDL2 PkgConfig::SDL2_MIXER PkgConfig::VORBISFILE)
+# files that may be damaged (SDL2_mixer decodes with it too). SDL2_mixer's headers only: the
+# library is opened when sound starts (engine/audio/MixerLibrary.h).
+target_link_libraries(bt_third_audio INTERFACE SDL2::SDL2 PkgConfig::VORBISFILE)
+target_include_directories(bt_third_audio INTERFACE ${SDL2_MIXER_INCLUDE_DIRS})
 
 add_library(bt_third_gl INTERFACE)
 # FreeType rasterises text (it is made for fonts that may be damaged); stb reads and writes PNG.
