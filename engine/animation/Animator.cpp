@@ -50,34 +50,61 @@ void Animator::warnOnce(const std::string& key, const std::string& message) cons
 
 void Animator::setBool(std::string_view name, bool value) {
     bind();
-    if (!bound_) {
-        warnOnce("", "Animator on " + object().path() + " has no controller; parameter " + std::string(name) + " not set");
-        return;
-    }
-    const int i = bound_->findParameter(name);
-    if (i < 0) {
-        warnOnce(std::string(name), "Animator on " + object().path() + ": no parameter " + std::string(name));
-        return;
-    }
-    params_[static_cast<std::size_t>(i)] = value ? 1 : 0;
-    if (i < 64) {
-        const std::uint64_t bit = std::uint64_t{1} << i;
-        paramBits_ = value ? paramBits_ | bit : paramBits_ & ~bit;
-    }
+    write(name, bound_ ? bound_->findParameter(name) : -1, value);
 }
 
 bool Animator::getBool(std::string_view name) const {
     bind();
+    return read(name, bound_ ? bound_->findParameter(name) : -1);
+}
+
+void Animator::setBool(const AnimatorFlag& flag, bool value) {
+    bind();
+    write(flag.name_, indexOf(flag), value);
+}
+
+bool Animator::findAndRead(const AnimatorFlag& flag) const {
+    bind();
+    return read(flag.name_, indexOf(flag));
+}
+
+int Animator::indexOf(const AnimatorFlag& flag) const {
+    if (!bound_) return -1;
+    if (flag.controller_ != bound_->serial()) {
+        flag.index_ = bound_->findParameter(flag.name_);
+        flag.controller_ = bound_->serial();
+    }
+    return flag.index_;
+}
+
+void Animator::write(std::string_view name, int index, bool value) {
+    if (!bound_) {
+        warnOnce("", "Animator on " + object().path() + " has no controller; parameter " + std::string(name) + " not set");
+        return;
+    }
+    if (index < 0) {
+        warnOnce(std::string(name), "Animator on " + object().path() + ": no parameter " + std::string(name));
+        return;
+    }
+    params_[static_cast<std::size_t>(index)] = value ? 1 : 0;
+    if (index < 64) {
+        const std::uint64_t bit = std::uint64_t{1} << index;
+        paramBits_ = value ? paramBits_ | bit : paramBits_ & ~bit;
+    }
+}
+
+bool Animator::read(std::string_view name, int index) const {
     if (!bound_) {
         warnOnce("", "Animator on " + object().path() + " has no controller; parameter " + std::string(name) + " reads false");
         return false;
     }
-    const int i = bound_->findParameter(name);
-    if (i < 0) {
+    if (index < 0) {
         warnOnce(std::string(name), "Animator on " + object().path() + ": no parameter " + std::string(name));
         return false;
     }
-    return params_[static_cast<std::size_t>(i)] != 0;
+    // The first 64 are also kept as bits, in the component itself: no second cache line to read.
+    if (index < 64) return (paramBits_ >> index) & 1;
+    return params_[static_cast<std::size_t>(index)] != 0;
 }
 
 bool Animator::hasParameter(std::string_view name) const {

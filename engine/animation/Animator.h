@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/AnimatorFlag.h"
 #include "engine/animation/ClipPlayback.h"
 #include "engine/animation/StateHook.h"
 #include "engine/core/FieldReader.h"
@@ -29,6 +30,16 @@ public:
     // An unknown parameter (or no controller) is reported once in the log; getBool then says false.
     void setBool(std::string_view name, bool value);
     bool getBool(std::string_view name) const;
+    // The same, for a flag looked up once (AnimatorFlag.h): for code that asks every frame.
+    void setBool(const AnimatorFlag& flag, bool value);
+    bool getBool(const AnimatorFlag& flag) const {
+        // Mostly the controller is bound and the flag was found in it, among the first 64.
+        const AnimatorController* bound = bound_.get();
+        if (bound && controller.asset.get() == bound && flag.controller_ == bound->serial() &&
+            static_cast<unsigned>(flag.index_) < 64)
+            return (paramBits_ >> flag.index_) & 1;
+        return findAndRead(flag);
+    }
     bool hasParameter(std::string_view name) const;
 
     // The current state of the base layer ("" without a controller). Before the first animation
@@ -49,6 +60,12 @@ public:
 private:
     // The runtime for the current controller asset, rebuilt when the asset changed.
     void bind() const;
+    // The parameter's index in the bound controller, or -1.
+    int indexOf(const AnimatorFlag& flag) const;
+    bool findAndRead(const AnimatorFlag& flag) const;
+    // Reads or writes parameter `index` (as found for `name`); reports a missing one.
+    bool read(std::string_view name, int index) const;
+    void write(std::string_view name, int index, bool value);
     int pickTransition() const;
     void enter(int state);
     void exitCurrent();

@@ -1,6 +1,7 @@
 #include "engine/animation/AnimatorController.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "engine/animation/AssetJson.h"
@@ -11,6 +12,11 @@
 namespace bt {
 
 using detail::Json;
+
+std::uint64_t AnimatorController::nextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 int AnimatorController::findState(std::string_view name) const {
     for (std::size_t i = 0; i < states_.size(); ++i)

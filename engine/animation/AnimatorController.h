@@ -55,6 +55,9 @@ public:
     // Index or -1.
     int findState(std::string_view name) const;
     int findParameter(std::string_view name) const;
+    // Tells this controller from every other made in this run, also one made later at the same
+    // address; never 0.
+    std::uint64_t serial() const { return serial_; }
 
     // The transitions a state tries each step, in the order above, with their conditions as bit
     // masks over the parameters (parameter k is bit k): they hold when (bits & mask) == want.
@@ -81,6 +84,8 @@ private:
     std::vector<AnimatorTransition> transitions_;
     int defaultState_ = 0;
     std::vector<std::vector<TransitionTry>> tries_; // per state
+    std::uint64_t serial_ = nextSerial();
+    static std::uint64_t nextSerial();
 };
 
 } // namespace bt

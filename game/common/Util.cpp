@@ -81,22 +81,24 @@ bt::Vec3 Util::CenterPosition(const std::vector<bt::Vec3>& positions) {
     return sum / static_cast<float>(positions.size());
 }
 
-bt::Vec3 Util::CenterPosition(const std::vector<bt::SceneObject*>& objects) {
-    std::vector<bt::Vec3> positions;
-    positions.reserve(objects.size());
-    for (const bt::SceneObject* o : objects) {
+namespace {
+// The mean of the objects' world positions, summed in list order as the list of positions above
+// is (crowds ask every frame, so no list is made).
+template <class Objects>
+bt::Vec3 centerOfObjects(const Objects& objects) {
+    if (objects.empty()) return bt::Vec3(std::numeric_limits<float>::quiet_NaN());
+    bt::Vec3 sum(0, 0, 0);
+    for (const auto& o : objects) {
         if (!o) throw std::invalid_argument("CenterPosition: an object of the list no longer exists");
-        positions.push_back(o->transform().position());
+        sum += o->transform().position();
     }
-    return CenterPosition(positions);
+    return sum / static_cast<float>(objects.size());
 }
+} // namespace
 
-bt::Vec3 Util::CenterPosition(const std::vector<bt::Ref<bt::SceneObject>>& objects) {
-    std::vector<bt::SceneObject*> raw;
-    raw.reserve(objects.size());
-    for (const auto& o : objects) raw.push_back(o.get());
-    return CenterPosition(raw);
-}
+bt::Vec3 Util::CenterPosition(const std::vector<bt::SceneObject*>& objects) { return centerOfObjects(objects); }
+
+bt::Vec3 Util::CenterPosition(const std::vector<bt::Ref<bt::SceneObject>>& objects) { return centerOfObjects(objects); }
 
 bt::Vec3 Util::Bezier2(const bt::Vec3& startPos, const bt::Vec3& controlPos, const bt::Vec3& endPos, float t) {
     const float u = 1 - t;

@@ -140,10 +140,13 @@ void GroupView::Move() {
 }
 
 void GroupView::Move(const bt::Vec3& offset) {
-    // A copy: a move may end in a trigger that kills the fighter, which edits the list.
-    const auto fighters = mans;
-    for (const auto& man : fighters)
-        if (man) man->Move(offset);
+    // A copy: a move may end in a trigger that kills the fighter, which edits the list. Plain
+    // pointers do: a fighter killed meanwhile is destroyed at the end of the frame, not here.
+    std::vector<ManView*> fighters;
+    fighters.reserve(mans.size());
+    for (const auto& man : mans)
+        if (ManView* m = man.get()) fighters.push_back(m);
+    for (ManView* man : fighters) man->Move(offset);
 }
 
 void GroupView::Decrease() {

@@ -66,9 +66,9 @@ void BlueMan::Jump() {
 }
 
 void BlueMan::Move(const bt::Vec3& offset) {
-    if (IsJump || !animator || flag("IsFight")) return;
+    if (IsJump || !animator || flag(IsFightFlag)) return;
     transform().translate(offset, bt::Space::Self);
-    if (!flag("IsMove")) setFlag("IsMove", true);
+    if (!flag(IsMoveFlag)) setFlag(IsMoveFlag, true);
 }
 
 void BlueMan::moveFoward() {

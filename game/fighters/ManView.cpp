@@ -61,8 +61,10 @@ bool ManView::IsGone() const {
 
 bool ManView::flag(const char* name) const { return animator && animator->getBool(name); }
 
-void ManView::setFlag(const char* name, bool value) {
-    if (animator) animator->setBool(name, value);
+bool ManView::flag(const bt::AnimatorFlag& f) const { return animator && animator->getBool(f); }
+
+void ManView::setFlag(const bt::AnimatorFlag& f, bool value) {
+    if (animator) animator->setBool(f, value);
 }
 
 ManGroup* ManView::ownGroup() const { return controller ? controller->Data.Group.get() : nullptr; }
@@ -75,9 +77,9 @@ void ManView::face(const bt::Vec3& point) {
 }
 
 void ManView::update() {
-    // The model's flag first: a fighter outside a fight has nothing to do, and the animator's
-    // parameter is looked up by name.
-    if (!controller || !controller->Data.IsFight || flag("IsFight")) return;
+    // The model's flag first: a fighter outside a fight has nothing to do, and the animator
+    // lies elsewhere in memory.
+    if (!controller || !controller->Data.IsFight || flag(IsFightFlag)) return;
     if (FightDistance > FightLimit) {
         moveFoward();
     } else {
@@ -93,8 +95,8 @@ void ManView::update() {
 
 void ManView::describe(bt::Data& out) const {
     out["fighting"] = controller && controller->Data.IsFight;
-    out["IsFight"] = flag("IsFight");
-    out["IsMove"] = flag("IsMove");
+    out["IsFight"] = flag(IsFightFlag);
+    out["IsMove"] = flag(IsMoveFlag);
     if (const ManGroup* enemy = FightGroupView.get()) out["enemy"] = enemy->object().path();
     out["fightPosition"] = bt::toData(FightPosition);
     out["fightDistance"] = FightDistance;
@@ -134,36 +136,36 @@ void ManView::UpdateFightPosition() {
 }
 
 void ManView::moveToFightPosition() {
-    if (flag("IsFight")) return;
+    if (flag(IsFightFlag)) return;
     OpenAgent();
     if (agent) agent->setDestination(FightPosition);
-    setFlag("IsMove", true);
+    setFlag(IsMoveFlag, true);
 }
 
 void ManView::moveFoward() {
     // Walking at the enemy, the fighter alone decides where it goes: an agent still heading for
     // an earlier destination would pull against the walk (at the same speed: it stood still).
     if (agent && agent->hasDestination()) agent->resetPath();
-    setFlag("IsMove", true);
+    setFlag(IsMoveFlag, true);
 }
 
 void ManView::Move(const bt::Vec3& offset) {
-    if (flag("IsFight")) return;
+    if (flag(IsFightFlag)) return;
     OpenAgent();
     if (agent) agent->move(offset);
-    setFlag("IsMove", true);
+    setFlag(IsMoveFlag, true);
 }
 
 void ManView::Fight(ManGroup* gv) {
     FightEvent.raise(gv);
-    setFlag("IsFight", true);
+    setFlag(IsFightFlag, true);
     face(FightPosition);
     OpenObstacle();
 }
 
 void ManView::setState(bool bo) {
     if (bo || isBeingDestroyed()) return;
-    setFlag("IsFight", false);
+    setFlag(IsFightFlag, false);
     bt::detach(moveToTogather());
     FightDistance = 999;
 }
@@ -177,7 +179,7 @@ bt::Task<> ManView::moveToTogather() {
         agent->setSpeed(constants().QueueSpeed);
         if (!isNaN(center)) agent->setDestination(center);
     }
-    setFlag("IsMove", true);
+    setFlag(IsMoveFlag, true);
     co_await bt::wait(constants().QueueTime);
     if (!self || self->isBeingDestroyed() || !self->agent) co_return;
     // A fight that began in the meantime has the fighter homing in: it is not stopped here.
@@ -219,9 +221,9 @@ void ManView::WinHandler() {
     // The fighter never moves by agent again: later OpenAgent calls find none.
     if (bt::NavAgent* a = agent.get()) object().scene().destroy(a);
     agent.reset();
-    setFlag("IsFight", false);
-    setFlag("IsMove", false);
-    setFlag("IsWin", true);
+    setFlag(IsFightFlag, false);
+    setFlag(IsMoveFlag, false);
+    setFlag(IsWinFlag, true);
     transform().setEulerAngles({0, 180, 0});
 }
 

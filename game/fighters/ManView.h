@@ -13,6 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/animation/AnimatorFlag.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Behaviour.h"
 
@@ -83,7 +84,8 @@ public:
     bool IsGone() const;
     // The animator's flag; false without an animator.
     bool flag(const char* name) const;
-    void setFlag(const char* name, bool value);
+    bool flag(const bt::AnimatorFlag& f) const;
+    void setFlag(const bt::AnimatorFlag& f, bool value);
 
     void update() override;
     // The scene dump shows where the fighter is in a fight: homing in, its target and flags.
@@ -93,6 +95,11 @@ public:
     static ManGroup* crowdOf(const bt::Collider& body);
 
 protected:
+    // The animator's flags, looked up by name once: every fighter reads them every frame.
+    bt::AnimatorFlag IsFightFlag{"IsFight"};
+    bt::AnimatorFlag IsMoveFlag{"IsMove"};
+    bt::AnimatorFlag IsWinFlag{"IsWin"};
+
     // The one-for-one exchange with `enemy` of crowd `gv`: the enemy dies, both crowds enter fight
     // mode against each other, then this fighter dies.
     void trade(ManView& enemy, ManGroup* gv);

@@ -161,6 +161,46 @@ TEST_F(AnimatorControllers, UnknownParametersAndAMissingControllerAreReportedOnc
     EXPECT_EQ(noController, 1);
 }
 
+// A flag handle keeps the index it found with the controller it found it in. Used on animators
+// whose controllers hold the flag at other places (past 64 parameters too) or not at all, in
+// turns, and after a swap, it reads and sets exactly what asking by name does.
+TEST_F(AnimatorControllers, FlagHandlesFollowTheControllerTheyAreAskedOf) {
+    auto controllerWith = [](const std::vector<std::string>& names) {
+        std::string json = R"({"parameters": {)";
+        for (std::size_t i = 0; i < names.size(); ++i) json += (i ? ", \"" : "\"") + names[i] + "\": false";
+        return AnimatorController::parse(json + R"(}, "states": [{"name": "Stand"}]})", "inline");
+    };
+    std::vector<std::string> many;
+    for (int i = 0; i < 70; ++i) many.push_back("P" + std::to_string(100 + i));
+    many.push_back("Zed");
+    const std::vector<std::vector<std::string>> cases = {{"Aa", "Zed"}, {"Zed"}, many, {"Aa"}};
+    std::vector<Animator*> animators;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        animators.push_back(scene().createObject("A" + std::to_string(i))->addComponent<Animator>());
+        animators.back()->setController(controllerWith(cases[i]));
+    }
+    const AnimatorFlag zed("Zed");
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE("controller " + std::to_string(i) + ", round " + std::to_string(round));
+            Animator& a = *animators[round ? cases.size() - 1 - i : i];
+            const bool has = a.hasParameter("Zed");
+            a.setBool(zed, round == 0);
+            EXPECT_EQ(a.getBool("Zed"), has && round == 0);
+            EXPECT_EQ(a.getBool(zed), a.getBool("Zed"));
+            for (const AnimatorParameter& p : a.controller.asset->parameters()) {
+                if (p.name == "Zed") continue;
+                EXPECT_FALSE(a.getBool(p.name)) << p.name;
+            }
+        }
+    animators[0]->setBool(zed, true);
+    animators[0]->setController(controllerWith({"Zed", "Zz"}));
+    EXPECT_FALSE(animators[0]->getBool(zed)); // a new controller starts from its defaults
+    animators[0]->setBool(zed, true);
+    EXPECT_TRUE(animators[0]->getBool("Zed"));
+    EXPECT_FALSE(animators[0]->getBool("Zz"));
+}
+
 TEST_F(AnimatorControllers, SwappingTheControllerStartsAfresh) {
     Animator* a = makeFighter();
     a->setBool("IsFight", true);
