@@ -209,8 +209,8 @@ void NavWorld::step(FramePhase phase) {
 
     // Idle agents that may park sit this step out: out of the crowd's active set, back after it.
     // Whether one parks depends on its own state only, so it is asked as soon as the agent has
-    // taken up its moves; its slot is looked up once every agent is placed, as placing one may
-    // grow the crowd and move the others' slots.
+    // taken up its moves; its crowd agent is looked up once every agent is placed, as placing
+    // one may grow the crowd (a new one takes every agent over).
     parked_.clear();
     for (std::size_t i = 0; i < agents_.size(); ++i) {
         NavAgent* a = agents_[i];
