@@ -83,13 +83,7 @@ void Transform::setLocalScale(const Vec3& s) {
     markDirty();
 }
 
-// The last column of parentWorld * composeTrs(local), worked out as the product does (composeTrs
-// puts (position, 1) there): the world point of a local position.
-static Vec4 lastColumn(const Mat4& parentWorld, const Vec3& local) {
-    return parentWorld[0] * local.x + parentWorld[1] * local.y + parentWorld[2] * local.z + parentWorld[3] * 1.0f;
-}
-
-const Mat4& Transform::localToWorld() const {
+const Mat4& Transform::refreshWorld() const {
     const Staleness how = staleness();
     if (how == Moved) {
         // Only the last column changes; the others are what they were.
@@ -103,13 +97,6 @@ const Mat4& Transform::localToWorld() const {
         setStaleness(Fresh);
     }
     return world_;
-}
-
-Vec3 Transform::position() const {
-    const Transform* p = parent();
-    if (!p) return localPosition_;
-    // A position asked of a moved object needs no new matrix: often it moves again at once.
-    return dirty() ? Vec3(lastColumn(p->localToWorld(), localPosition_)) : Vec3(world_[3]);
 }
 
 void Transform::setPosition(const Vec3& p) {

@@ -49,7 +49,12 @@ public:
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
-    Vec3 position() const;
+    Vec3 position() const {
+        const Transform* p = parent_;
+        if (!p) return localPosition_;
+        // A position asked of a moved object needs no new matrix: often it moves again at once.
+        return dirty() ? Vec3(lastColumn(p->localToWorld(), localPosition_)) : Vec3(world_[3]);
+    }
     void setPosition(const Vec3& p);
     Quat rotation() const;
     void setRotation(const Quat& q);
@@ -73,7 +78,7 @@ public:
     Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
     Vec3 inverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
 
-    const Mat4& localToWorld() const;
+    const Mat4& localToWorld() const { return dirty() ? refreshWorld() : world_; }
     // The inverse of localToWorld(). The last one asked is kept while this placement stays, so
     // a crowd moving its fighters one by one inverts its own matrix once, not once per fighter.
     Mat4 worldToLocal() const;
@@ -96,6 +101,12 @@ private:
     // After a change of parent: the new sum of versions must exceed every sum seen before.
     void markReparented(std::uint32_t versionBefore);
     void markWorldDirty(Staleness how);
+    const Mat4& refreshWorld() const;
+    // The last column of parentWorld * composeTrs(local), worked out as the product does (composeTrs
+    // puts (position, 1) there): the world point of a local position.
+    static Vec4 lastColumn(const Mat4& parentWorld, const Vec3& local) {
+        return parentWorld[0] * local.x + parentWorld[1] * local.y + parentWorld[2] * local.z + parentWorld[3] * 1.0f;
+    }
 
     SceneObject& owner_;
     Transform* parent_ = nullptr; // the parent object's, kept by SceneObject
