@@ -32,7 +32,7 @@ public:
     std::uint32_t serial() const { return stamp_ & kSerialBits; }
     // Whether the transform once at `t` with `serial` is still there. `t` may be gone: the store
     // keeps its memory for transforms only, so asking stays safe.
-    static bool alive(const Transform* t, std::uint32_t serial);
+    static bool alive(const Transform* t, std::uint32_t serial) { return t && serial != 0 && t->serial() == serial; }
 
     SceneObject& object() const { return owner_; }
     Transform* parent() const { return parent_; }
@@ -40,12 +40,18 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p);
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        markMoved();
+    }
     void setLocalRotation(const Quat& q);
     void setLocalScale(const Vec3& s);
     // For a rotation normalized once and written to many (a pose shared by a crowd): `q` must
     // be what glm::normalize gives, as setLocalRotation would store it.
-    void setNormalizedLocalRotation(const Quat& q);
+    void setNormalizedLocalRotation(const Quat& q) {
+        localRotation_ = q;
+        markDirty();
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
@@ -86,7 +92,11 @@ public:
     // Changes whenever this object's world placement may have changed (its own or a parent's).
     // It is the sum of the own versions up the parent chain, so a move costs nothing per
     // descendant and only ever makes the sums below it grow.
-    std::uint32_t version() const;
+    std::uint32_t version() const {
+        std::uint32_t sum = 0;
+        for (const Transform* t = this; t; t = t->parent_) sum += t->ownVersion_;
+        return sum;
+    }
 
 private:
     friend class SceneObject;
@@ -96,11 +106,20 @@ private:
     // object or one above it was only moved: the turning and scaling columns stay bit for bit),
     // or all of it.
     enum Staleness : std::uint32_t { Fresh = 0, Moved = 0x40000000u, Stale = 0x80000000u };
-    void markDirty();
-    void markMoved();
+    void markDirty() {
+        ++ownVersion_;
+        markWorldDirty(Stale);
+    }
+    void markMoved() {
+        ++ownVersion_;
+        markWorldDirty(Moved);
+    }
     // After a change of parent: the new sum of versions must exceed every sum seen before.
     void markReparented(std::uint32_t versionBefore);
-    void markWorldDirty(Staleness how);
+    void markWorldDirty(Staleness how) {
+        if (staleness() < how) spreadStaleness(how);
+    }
+    void spreadStaleness(Staleness how);
     const Mat4& refreshWorld() const;
     // The last column of parentWorld * composeTrs(local), worked out as the product does (composeTrs
     // puts (position, 1) there): the world point of a local position.
