@@ -1,54 +1,28 @@
 #pragma once
-// Finds the overlapping pairs among a set of proxies, tuned for thousands of bodies of one size
-// on a long, narrow track.
+// Finds the overlapping pairs among a set of proxies, for a level whose track stands still while
+// its crowds move.
 //
-// The bodies that make up most of the set (all up to the 90th percentile of footprint) go into a
-// uniform grid over x and z with cells as wide as the largest of them, filled by counting sort: a
-// dense row-major table over the cells they occupy (neighbours sit side by side in memory), or,
-// when they are spread too thinly for that, a hash of the cells. Each such body meets the rest of
-// its own cell and four of its eight neighbours (the other four meet it from their side), so every
-// pair is tested once. Two counting sorts (by the higher proxy, then stably by the lower) put the
-// pairs in order without a comparison.
-// The few larger ones (gates, walls, long triggers) look up the cells they cover, and meet each
-// other by a sweep along z.
+// A proxy whose bounds, shape and filters have stayed exactly as they were for half a second of
+// steps is at rest. The proxies at rest are "settled" together, in one grid of their own
+// (CandidateGrid) built when they are settled: their pairs among themselves are found then and
+// hold as long as they stay. The others move, in a second grid that keeps its candidates while
+// they drift together. Each step every moving proxy asks the settled grid which settled proxies
+// lie near it and tests those exactly, so a crowd running down a long track past gates and finish
+// rows never wears out a candidate list by its motion relative to them.
 //
-// A crowd keeps its shape from one step to the next, so the grid is not rebuilt every step: it
-// lists candidate pairs whose bounds, grown by a margin (the skin), overlap, and each step tests
-// only those exactly. The list stays valid while no proxy has drifted more than half the skin
-// from where it was, measured in a frame that moves with the crowd's mean motion (what keeps two
-// bodies apart is their relative motion); otherwise, or when the set or a filter changes, the grid
-// is built again. Buffers are kept between calls, so a step allocates nothing once the sizes
-// have settled.
+// The settled ones are sorted out again when one of them changes in any way or leaves the set,
+// and when a good share of the moving ones has come to rest. Every pair is decided by the same
+// exact test whichever grid finds it, so the result is the same as a single grid's.
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "engine/physics/BroadProxy.h"
+#include "engine/physics/CandidateGrid.h"
 #include "engine/physics/ScratchVector.h"
 #include "engine/physics/WorldShape.h"
 
 namespace bt {
-
-struct BroadProxy {
-    Aabb bounds;
-    const WorldShape* shape = nullptr;
-    const void* owner = nullptr; // proxies of one owner never pair
-    std::uint32_t id = 0;        // ascending with the proxy's position in the list
-    std::uint32_t layerBit = 1;  // 1 << layer
-    std::uint32_t meetMask = ~0u;
-    bool trigger = false;
-};
-
-// Key of a pair: lower id in the high half, so keys sort by (lower id, higher id).
-inline std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
-    return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
-}
-inline std::uint32_t pairLow(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
-inline std::uint32_t pairHigh(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
-
-// Two proxies meet when at least one is a trigger, their layers meet and they have two owners.
-inline bool proxiesMayMeet(const BroadProxy& a, const BroadProxy& b) {
-    return (a.trigger || b.trigger) && (a.meetMask & b.layerBit) != 0 && a.owner != b.owner;
-}
 
 class Broadphase {
 public:
@@ -56,84 +30,46 @@ public:
     // ids; valid until the next call. `proxies` must be in ascending id order.
     std::span<const std::uint64_t> findPairs(const std::vector<BroadProxy>& proxies);
 
-    float cellSize() const { return cellSize_; }
-    // Times the candidate list was built anew (tests and tuning).
-    std::uint64_t rebuilds() const { return rebuilds_; }
+    // Steps a proxy must keep still before it may be settled.
+    static constexpr std::uint32_t kRestSteps = 30;
+
+    float cellSize() const { return moving_.cellSize(); }
+    // Times a candidate list was built anew, of either grid (tests and tuning).
+    std::uint64_t rebuilds() const { return moving_.rebuilds() + settled_.rebuilds(); }
+    // How many proxies are settled now (tests and tuning).
+    std::size_t settledCount() const { return settledProxies_.size(); }
 
 private:
-    // What the grid's pair loop needs of a small proxy: its grown bounds (a sphere: its grown
-    // sphere) and its cell.
-    struct Entry {
-        Vec3 center;
-        Vec3 half; // half size of the bounds; a sphere's radius in each
-        std::int32_t cx, cz;
-        std::uint32_t proxy;
-        bool sphere;
+    // A proxy as it was in the last step, and for how long it has been so.
+    struct Track {
+        std::uint32_t id = 0;
+        std::uint32_t stillSteps = 0;
+        bool settled = false;
+        BroadProxy proxy; // its shape pointer is not kept: `shape` holds the shape
+        WorldShape shape;
     };
-    static Entry entryOf(const BroadProxy& p, std::uint32_t index, std::int32_t cx, std::int32_t cz, float skin);
-    static bool entriesMeet(const Entry& a, const Entry& b);
-    // What a proxy was when the candidates were listed.
-    struct Reference {
-        Vec4 place; // see placeOf
-        Vec3 half;
-        const void* owner;
-        std::uint32_t id, layerBit, meetMask;
-        bool trigger, sphere;
-    };
-    // The higher proxy of a candidate pair (two whose grown bounds overlap), by index in the list
-    // and by id: the ids cannot change while the list is reused.
-    struct Partner {
-        std::uint32_t index, id;
-    };
-    struct IndexPair {
-        std::uint32_t a, b;
-    };
-    static Vec4 placeOf(const BroadProxy& p, bool sphere);
-    bool canReuse(const std::vector<BroadProxy>& proxies);
-    void rebuild(const std::vector<BroadProxy>& proxies);
-    void testCandidates(const std::vector<BroadProxy>& proxies);
-    void chooseCellSize(const std::vector<BroadProxy>& proxies);
-    void fillGrid(const std::vector<BroadProxy>& proxies);
-    void smallPairs();
-    void largePairs(const std::vector<BroadProxy>& proxies);
-    void sortCandidates(const std::vector<BroadProxy>& proxies);
-    static constexpr std::uint32_t kNoBucket = 0xffffffffu;
-    // The bucket of a cell; kNoBucket for a cell outside a dense table (so it is empty).
-    std::uint32_t bucketOf(std::int32_t cx, std::int32_t cz) const;
-    bool fatBoundsMeet(const BroadProxy& a, const BroadProxy& b) const;
-    void addFound(std::uint32_t a, std::uint32_t b);
+    static bool sameAs(const Track& t, const BroadProxy& p);
+    static void record(Track& t, const BroadProxy& p);
+    // Brings the tracks to this step's proxies; true when a settled one changed or left.
+    bool follow(const std::vector<BroadProxy>& proxies, std::size_t& atRest);
+    void settle();
+    void crossPairs();
 
-    float cellSize_ = 1;
-    float skin_ = 0;
-    std::uint64_t rebuilds_ = 0;
-    std::vector<Reference> reference_;
-    // The candidates, by the lower proxy: proxy i's partners are [rowStart_[i], rowStart_[i + 1])
-    // of partners_, in ascending order, then padding (see sortCandidates).
-    std::vector<std::uint32_t> rowStart_;
-    std::vector<std::uint32_t> rowFill_;
-    ScratchVector<Partner> partners_;
-    ScratchVector<std::uint32_t> ids_;    // each proxy's id
-    ScratchVector<IndexPair> exactPairs_; // the candidates that are not two spheres, in order
-    ScratchVector<std::uint8_t> exactHits_;
-    std::vector<std::uint8_t> rowExact_;  // whether a row holds any of those
-    ScratchVector<Vec4> spheres_;         // this step: centre, and radius (< 0 when not a sphere); then the sentinel
-    ScratchVector<Vec4> moved_;           // this step: motion since the reference, and growth
-    ScratchVector<std::uint64_t> pairs_;  // this step's result
-    float invCell_ = 1;
-    std::uint32_t bucketMask_ = 0;
-    std::uint32_t buckets_ = 0;
-    bool dense_ = false;
-    std::int32_t denseX0_ = 0, denseZ0_ = 0, denseNx_ = 0, denseNz_ = 0;
-    std::vector<float> footprints_;
-    std::vector<std::uint32_t> small_;
-    std::vector<std::uint32_t> large_;
-    std::vector<std::uint32_t> bucketStart_;
-    ScratchVector<Entry> entries_;
-    ScratchVector<std::int32_t> cellX_;
-    ScratchVector<std::int32_t> cellZ_;
-    ScratchVector<IndexPair> found_; // candidates of a rebuild, unordered
-    std::size_t foundCount_ = 0;
-    ScratchVector<IndexPair> byHigh_;
+    std::vector<Track> tracks_; // in the order of the last step's proxies
+    std::vector<Track> nextTracks_;
+
+    CandidateGrid settled_;
+    std::vector<WorldShape> settledShapes_;
+    std::vector<BroadProxy> settledProxies_; // shapes in settledShapes_
+    std::vector<std::uint64_t> settledPairs_;
+    std::vector<std::uint32_t> nearLarge_;   // this step: the settled large ones near the moving ones
+
+    CandidateGrid moving_;
+    std::vector<BroadProxy> movingProxies_; // this step's proxies that are not settled
+    std::vector<std::uint32_t> near_;
+    std::vector<std::uint64_t> cross_;      // this step: pairs of a moving and a settled proxy
+    ScratchVector<std::uint64_t> merged_;
+    ScratchVector<std::uint64_t> pairs_;
 };
 
 } // namespace bt

@@ -208,6 +208,7 @@ void PhysicsWorld::compactSlots() {
         h.listenerBegin = static_cast<std::uint32_t>(pool.size());
         pool.insert(pool.end(), from, from + h.listenerCount);
         h.collider->slot_ = remap[i];
+        kept.back().placed = false; // a new id: the broadphase must not take its shape as kept
         keptHot.push_back(h);
     }
     for (SlotHot& h : hot_)
@@ -316,7 +317,8 @@ void PhysicsWorld::placeColliders() {
         }
         const Transform& t = object.transform();
         const std::uint32_t version = t.version(); // placing the shape leaves it as it is
-        if (!s.placed || version != s.transformVersion || c.shapeVersion_ != s.shapeVersion) {
+        const bool kept = s.placed && version == s.transformVersion && c.shapeVersion_ == s.shapeVersion;
+        if (!kept) {
             c.computeWorldShape(t, s.shape);
             s.boundsStale = true;
             s.transformVersion = version;
@@ -332,6 +334,7 @@ void PhysicsWorld::placeColliders() {
         p.layerBit = 1u << layer;
         p.meetMask = layers_.meetMask(layer);
         p.trigger = c.isTrigger_;
+        p.shapeKept = kept;
     }
     // Bounds in a pass of their own: reading a shape right after the collider wrote it would
     // wait for the stores to land.

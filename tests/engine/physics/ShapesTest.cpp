@@ -190,6 +190,86 @@ TEST(Broadphase, AgreesWithTheExactTestAtTheEdgeOfContact) {
     EXPECT_EQ(broadphase.rebuilds(), 1u);
 }
 
+// A crowd runs down a track of standing gates, walls and finish rows, stands among two gates for
+// a while and runs on. Whatever stands still is settled once it has kept still; each step the
+// pairs must still be exactly the brute-force ones while settled ones change: a gate leaving the
+// set and coming back, one turned the other way within the very same bounds, a wall's trigger
+// flag switched off, a gate moved into the standing crowd. Only what the caller leaves untouched
+// is vouched for as kept.
+TEST(Broadphase, SettledTrackAndMovingCrowdGiveTheExactPairs) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::vector<WorldShape> shapes;
+    for (int i = 0; i < 150; ++i) // finish rows
+        shapes.push_back(WorldShape::sphere({unit(rng) * 8 - 4, 0.5f, 40 + unit(rng) * 10}, 0.4f));
+    for (int i = 0; i < 10; ++i) // gates, the crowd stands at those at 9 and 13
+        shapes.push_back(rotatedBox({i % 2 ? 2.0f : -2.0f, 1, 5.0f + 4 * i}, {2, 1, 0.2f}, {0, 10.0f + 10 * i, 0}));
+    for (const float x : {-4.5f, 4.5f}) // walls
+        shapes.push_back(WorldShape::capsule({x, 0.5f, 0}, {x, 0.5f, 60}, 0.3f));
+    const std::size_t crowdStart = shapes.size();
+    for (int i = 0; i < 120; ++i) {
+        const Vec3 at(unit(rng) * 8.6f - 4.3f, 0.5f, unit(rng) * 4);
+        shapes.push_back(i % 3 ? WorldShape::sphere(at, 0.3f) : WorldShape::capsule(at, at + Vec3(0, 0.5f, 0), 0.28f));
+    }
+    const std::size_t n = shapes.size();
+    std::vector<Vec3> velocity(n);
+    for (std::size_t i = crowdStart; i < n; ++i) velocity[i] = Vec3(unit(rng) * 0.4f - 0.2f, 0, 6);
+    const std::size_t moved = 150, leaving = 151, turned = 152, wall = 160;
+    Broadphase broadphase;
+    for (int step = 0; step < 200; ++step) {
+        const bool crowdStill = step >= 90 && step < 140;
+        std::vector<bool> touched(n, false);
+        for (std::size_t i = crowdStart; i < n && !crowdStill; ++i) {
+            const Vec3 d = velocity[i] / 60.0f;
+            shapes[i].center += d;
+            shapes[i].segment[0] += d;
+            shapes[i].segment[1] += d;
+            touched[i] = true;
+        }
+        if (step == 110) {
+            Vec3* axis = shapes[turned].axis;
+            axis[0] = Vec3(axis[0].x, -axis[0].y, -axis[0].z);
+            axis[1] = Vec3(-axis[1].x, axis[1].y, axis[1].z);
+            axis[2] = Vec3(-axis[2].x, axis[2].y, axis[2].z);
+            touched[turned] = true;
+        }
+        if (step == 130) {
+            shapes[moved].center.z += 5;
+            touched[moved] = true;
+        }
+        std::vector<BroadProxy> proxies;
+        std::vector<std::size_t> of;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i == leaving && step >= 100 && step < 105) continue;
+            BroadProxy& p = proxies.emplace_back();
+            p.bounds = shapes[i].bounds();
+            p.shape = &shapes[i];
+            p.owner = &shapes[i];
+            p.id = static_cast<std::uint32_t>(i);
+            const bool track = i < crowdStart;
+            p.layerBit = track ? 2u : 1u;
+            p.meetMask = track ? 1u : 3u; // the track meets the crowd only
+            p.trigger = track && !(i == wall && step >= 125);
+            p.shapeKept = step > 0 && !touched[i] && !(i == leaving && step == 105);
+            of.push_back(i);
+        }
+        const auto pairs = broadphase.findPairs(proxies);
+        std::vector<std::uint64_t> expected;
+        for (std::size_t a = 0; a < proxies.size(); ++a)
+            for (std::size_t b = a + 1; b < proxies.size(); ++b)
+                if (proxiesMayMeet(proxies[a], proxies[b]) && shapesOverlap(shapes[of[a]], shapes[of[b]]))
+                    expected.push_back(pairKey(proxies[a].id, proxies[b].id));
+        ASSERT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), expected) << "step " << step;
+        if (step == 89) {
+            EXPECT_GE(broadphase.settledCount(), 150u) << "the track is settled";
+        } else if (step == 129) {
+            EXPECT_GT(broadphase.settledCount(), 200u) << "the crowd at rest is settled too";
+        } else if (step == 199) {
+            EXPECT_LT(broadphase.settledCount(), 200u) << "the crowd on the move is not";
+        }
+    }
+}
+
 TEST(Broadphase, FarFlungAndBrokenPlacementsStayCorrect) {
     std::vector<WorldShape> shapes = {WorldShape::sphere({0, 0, 0}, 0.5f), WorldShape::sphere({0.5f, 0, 0}, 0.5f),
                                       WorldShape::sphere({0, 0, 1e7f}, 0.5f), WorldShape::sphere({0, 0, 1e7f + 0.2f}, 0.5f),
