@@ -191,7 +191,7 @@ void RectTransform::describe(Data& out) const {
 }
 
 RectTransform& rectTransformOf(SceneObject& object) {
-    if (auto* r = object.getComponent<RectTransform>()) return *r;
+    if (RectTransform* r = uiPartsOf(object).rect) return *r;
     return *object.addComponent<RectTransform>();
 }
 
