@@ -16,7 +16,7 @@ struct BroadProxy {
     std::uint32_t meetMask = ~0u;
     bool trigger = false;
     // The caller vouches that bounds and shape are exactly what this id had in its previous call
-    // (false: the broadphase compares them itself).
+    // (false: they may have changed).
     bool shapeKept = false;
 };
 

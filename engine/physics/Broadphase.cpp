@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace bt {
 
@@ -11,25 +10,6 @@ namespace {
 // Settling waits for a few proxies at rest, and for a quarter of the moving ones: sorting them
 // out again costs a grid.
 constexpr std::size_t kFewestToSettle = 8;
-
-template <class T>
-bool sameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-// The fields of a shape its kind uses (the others may hold anything).
-bool sameShape(const WorldShape& a, const WorldShape& b) {
-    if (a.kind != b.kind || !sameBits(a.center, b.center)) return false;
-    switch (a.kind) {
-    case ShapeKind::Sphere: return sameBits(a.radius, b.radius);
-    case ShapeKind::Capsule:
-        return sameBits(a.radius, b.radius) && sameBits(a.segment[0], b.segment[0]) && sameBits(a.segment[1], b.segment[1]);
-    case ShapeKind::Box:
-        return sameBits(a.axis[0], b.axis[0]) && sameBits(a.axis[1], b.axis[1]) && sameBits(a.axis[2], b.axis[2]) &&
-               sameBits(a.halfExtents, b.halfExtents);
-    }
-    return false;
-}
 
 // Grows `box` to hold `b`; bounds that are not numbers are left out (they meet nothing).
 void include(Aabb& box, const Aabb& b) {
@@ -42,16 +22,15 @@ void include(Aabb& box, const Aabb& b) {
 } // namespace
 
 inline bool Broadphase::sameAs(const Track& t, const BroadProxy& p) {
-    const BroadProxy& was = t.proxy;
-    if (p.owner != was.owner || p.layerBit != was.layerBit || p.meetMask != was.meetMask || p.trigger != was.trigger)
-        return false;
-    return p.shapeKept || (sameBits(p.bounds, was.bounds) && sameShape(*p.shape, t.shape));
+    return p.shapeKept && p.owner == t.owner && p.layerBit == t.layerBit && p.meetMask == t.meetMask &&
+           p.trigger == t.trigger;
 }
 
-void Broadphase::record(Track& t, const BroadProxy& p) {
-    t.proxy = p;
-    t.proxy.shape = nullptr;
-    t.shape = *p.shape;
+inline void Broadphase::record(Track& t, const BroadProxy& p) {
+    t.owner = p.owner;
+    t.layerBit = p.layerBit;
+    t.meetMask = p.meetMask;
+    t.trigger = p.trigger;
 }
 
 bool Broadphase::follow(const std::vector<BroadProxy>& proxies, std::size_t& atRest) {
@@ -94,14 +73,15 @@ bool Broadphase::follow(const std::vector<BroadProxy>& proxies, std::size_t& atR
     return settledChanged;
 }
 
-void Broadphase::settle() {
+void Broadphase::settle(const std::vector<BroadProxy>& proxies) {
     settledShapes_.clear();
     settledProxies_.clear();
-    for (Track& t : tracks_) {
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+        Track& t = tracks_[i];
         t.settled = t.stillSteps >= kRestSteps;
         if (!t.settled) continue;
-        settledShapes_.push_back(t.shape);
-        settledProxies_.push_back(t.proxy);
+        settledShapes_.push_back(*proxies[i].shape);
+        settledProxies_.push_back(proxies[i]);
     }
     for (std::size_t k = 0; k < settledProxies_.size(); ++k) settledProxies_[k].shape = &settledShapes_[k];
     const auto pairs = settled_.findPairsAnew(settledProxies_);
@@ -145,7 +125,7 @@ std::span<const std::uint64_t> Broadphase::findPairs(const std::vector<BroadProx
     std::size_t atRest = 0;
     const bool settledChanged = follow(proxies, atRest);
     const std::size_t moving = proxies.size() - std::min(proxies.size(), settledProxies_.size());
-    if (settledChanged || (atRest >= kFewestToSettle && atRest * 4 >= moving)) settle();
+    if (settledChanged || (atRest >= kFewestToSettle && atRest * 4 >= moving)) settle(proxies);
     if (settledProxies_.empty()) return moving_.findPairs(proxies);
 
     movingProxies_.clear();

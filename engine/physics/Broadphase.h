@@ -2,8 +2,8 @@
 // Finds the overlapping pairs among a set of proxies, for a level whose track stands still while
 // its crowds move.
 //
-// A proxy whose bounds, shape and filters have stayed exactly as they were for half a second of
-// steps is at rest. The proxies at rest are "settled" together, in one grid of their own
+// A proxy whose shape the caller has vouched for as kept (BroadProxy::shapeKept), with the same
+// filters, for half a second of steps is at rest. The proxies at rest are "settled" together, in one grid of their own
 // (CandidateGrid) built when they are settled: their pairs among themselves are found then and
 // hold as long as they stay. The others move, in a second grid that keeps its candidates while
 // they drift together. Each step every moving proxy asks the settled grid which settled proxies
@@ -40,19 +40,20 @@ public:
     std::size_t settledCount() const { return settledProxies_.size(); }
 
 private:
-    // A proxy as it was in the last step, and for how long it has been so.
+    // A proxy's filters in the last step, and for how many steps it has been kept.
     struct Track {
+        const void* owner = nullptr;
         std::uint32_t id = 0;
         std::uint32_t stillSteps = 0;
+        std::uint32_t layerBit = 0, meetMask = 0;
+        bool trigger = false;
         bool settled = false;
-        BroadProxy proxy; // its shape pointer is not kept: `shape` holds the shape
-        WorldShape shape;
     };
     static bool sameAs(const Track& t, const BroadProxy& p);
     static void record(Track& t, const BroadProxy& p);
     // Brings the tracks to this step's proxies; true when a settled one changed or left.
     bool follow(const std::vector<BroadProxy>& proxies, std::size_t& atRest);
-    void settle();
+    void settle(const std::vector<BroadProxy>& proxies);
     void crossPairs();
 
     std::vector<Track> tracks_; // in the order of the last step's proxies
@@ -60,7 +61,7 @@ private:
 
     CandidateGrid settled_;
     std::vector<WorldShape> settledShapes_;
-    std::vector<BroadProxy> settledProxies_; // shapes in settledShapes_
+    std::vector<BroadProxy> settledProxies_; // shapes in settledShapes_, as they were when settled
     std::vector<std::uint64_t> settledPairs_;
     std::vector<std::uint32_t> nearLarge_;   // this step: the settled large ones near the moving ones
 
