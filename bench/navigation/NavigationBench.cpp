@@ -6,7 +6,8 @@
 //                    enemy crowd of N / 4 starting 8 m ahead that keeps moving: each agent heads
 //                    for the enemy nearest to it, found again every 2 s, staggered, as fighters
 //                    do once within reach of the enemy. Time per step (manual timing of the step
-//                    alone); counters give the median and the 95th percentile.
+//                    alone); counters give the median and the 95th percentile. One iteration is
+//                    one step, so `make bench-count` gives its instructions.
 // BM_NavCarve/N      one second (60 frames) of N fighters, each switching once a second between
 //                    agent and carving obstacle at its own frame, among 4 N walking agents. The
 //                    counter worst_carve_ms is the carving work (tile-cache update and tile
@@ -21,6 +22,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/Pacing.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavObstacle.h"
@@ -161,7 +163,7 @@ void BM_NavCrowd(benchmark::State& state) {
     state.counters["p95_ms"] = percentile(samples, 0.95);
     state.counters["on_mesh"] = world.stats().agentsOnMesh;
 }
-BENCHMARK(BM_NavCrowd)->Arg(100)->Arg(1000)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavCrowd)->Arg(100)->Arg(1000)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(bench::countable);
 
 void BM_NavCarve(benchmark::State& state) {
     auto engine = makeEngine();

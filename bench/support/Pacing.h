@@ -24,4 +24,9 @@ void paced(benchmark::internal::Benchmark* b) {
     else b->MinTime(seconds);
 }
 
+// Use as ->Apply(bench::countable): Google Benchmark's own pacing, or the fixed iterations.
+inline void countable(benchmark::internal::Benchmark* b) {
+    if (const long n = fixedIterations()) b->Iterations(n);
+}
+
 } // namespace bench

@@ -179,6 +179,7 @@ bool NavAgent::pathPending() const {
 // --- life --------------------------------------------------------------------------------------
 
 void NavAgent::onEnable() {
+    ownTransform_ = &transform();
     world_ = &Engine::current().service<NavWorld>();
     world_->attach(*this);
 }
@@ -190,6 +191,7 @@ void NavAgent::onDisable() {
 
 void NavAgent::meshDropped() {
     crowdIndex_ = -1;
+    parked_ = false;
     placement_ = Placement::Unplaced;
     warned_ = false;
 }
@@ -200,16 +202,17 @@ void NavAgent::leaveCrowd() {
         world_->byCrowdIndex_[static_cast<std::size_t>(crowdIndex_)] = nullptr;
     }
     crowdIndex_ = -1;
+    parked_ = false;
     placement_ = Placement::Unplaced;
 }
 
-Vec3 NavAgent::agentPosition() const { return transform().position() - Vec3(0, baseOffset_, 0); }
+Vec3 NavAgent::agentPosition() const { return ownTransform_->position() - Vec3(0, baseOffset_, 0); }
 
 void NavAgent::writeTransform(const Vec3& onMesh) {
-    transform().setPosition(onMesh + Vec3(0, baseOffset_, 0));
+    ownTransform_->setPosition(onMesh + Vec3(0, baseOffset_, 0));
     lastOnMesh_ = onMesh;
     transformBehind_ = false;
-    seenVersion_ = transform().version();
+    seenVersion_ = ownTransform_->version();
 }
 
 void NavAgent::tryPlace() {
@@ -217,7 +220,7 @@ void NavAgent::tryPlace() {
     if (!mesh) return;
     const NavSettings& s = world_->settings();
     if (placement_ != Placement::Waiting) waitStamp_ = mesh->lastStamp();
-    seenVersion_ = transform().version();
+    seenVersion_ = ownTransform_->version();
     const Vec3 feet = agentPosition();
     dtPolyRef ref = 0;
     Vec3 at;
@@ -251,6 +254,7 @@ void NavAgent::tryPlace() {
         slots.resize(static_cast<std::size_t>(world_->crowd()->capacity()), nullptr);
     slots[static_cast<std::size_t>(index)] = this;
     crowdIndex_ = index;
+    parked_ = false;
     placement_ = Placement::Placed;
     warned_ = false;
     writeTransform(at);
@@ -272,7 +276,7 @@ bool NavAgent::landOnTarget(dtCrowdAgent& ag, const Vec3& target) {
 }
 
 void NavAgent::followTransform() {
-    const std::uint32_t version = transform().version();
+    const std::uint32_t version = ownTransform_->version();
     if (version == seenVersion_) return;
     seenVersion_ = version;
     const Vec3 feet = agentPosition();
@@ -318,15 +322,16 @@ void NavAgent::afterCrowd(float dt) {
     if (updateRotation_ && dt > 0) {
         const float vx = ag->vel[0], vz = ag->vel[2];
         if (vx * vx + vz * vz > kTurnSpeedFloor * kTurnSpeedFloor) {
-            const Vec3 f = transform().forward();
+            Transform& t = *ownTransform_;
+            const Vec3 f = t.forward();
             float turn = (std::atan2(vx, vz) - std::atan2(f.x, f.z)) * kRadToDeg;
             while (turn > 180) turn -= 360;
             while (turn < -180) turn += 360;
             const float most = angularSpeed_ * dt;
             turn = std::max(-most, std::min(most, turn));
             if (std::fabs(turn) > 1e-3f) {
-                transform().setRotation(quatAngleAxis(turn, kUp) * transform().rotation());
-                seenVersion_ = transform().version();
+                t.setRotation(quatAngleAxis(turn, kUp) * t.rotation());
+                seenVersion_ = t.version();
             }
         }
     }
@@ -335,8 +340,18 @@ void NavAgent::afterCrowd(float dt) {
 bool NavAgent::parksNow() const {
     if (!parkWhenIdle_ || crowdIndex_ < 0) return false;
     if (hasDestination_ && !stopped_ && !arrived_) return false;
+    if (parked_) return true;
     const dtCrowdAgent* ag = world_->crowd()->agent(crowdIndex_);
     return dtVlenSqr(ag->vel) < 1e-6f;
+}
+
+void NavAgent::unpark(bool zeroed) {
+    dtCrowdAgent* ag = world_->crowd()->agent(crowdIndex_);
+    ag->active = true;
+    if (zeroed) return;
+    dtVset(ag->vel, 0, 0, 0);
+    dtVset(ag->dvel, 0, 0, 0);
+    dtVset(ag->nvel, 0, 0, 0);
 }
 
 void NavAgent::describe(Data& out) const {

@@ -113,6 +113,8 @@ private:
     bool requestDestination();
     // Idle and still, with parkWhenIdle: sits out this crowd step.
     bool parksNow() const;
+    // Back in the crowd after sitting a step out: velocities zeroed, unless they still are.
+    void unpark(bool zeroed);
     void pushParams();
     Vec3 agentPosition() const;      // where the agent's feet would be for the transform now
     void writeTransform(const Vec3& onMesh);
@@ -135,6 +137,7 @@ private:
     bool arrived_ = false;
 
     NavWorld* world_ = nullptr;
+    Transform* ownTransform_ = nullptr; // the object's, kept while enabled (an object keeps its transform)
     int listIndex_ = -1;
     int crowdIndex_ = -1;
     Placement placement_ = Placement::Unplaced;
@@ -143,6 +146,9 @@ private:
     std::uint32_t seenVersion_ = 0;   // transform version after our last look or write
     Vec3 lastOnMesh_{0, 0, 0};        // agent position last written to the transform
     bool transformBehind_ = false;    // code moved the transform; the agent's place is to be written
+    // Sat out the last crowd step: its velocities are zero (nothing but the crowd's step, which
+    // it skipped, sets them), so parking again needs no look at them.
+    bool parked_ = false;
 };
 
 } // namespace bt

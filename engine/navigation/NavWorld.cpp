@@ -10,7 +10,6 @@
 #include "engine/navigation/NavSurface.h"
 #include "engine/navigation/detour/NavCrowd.h"
 
-#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include "engine/navigation/detour/NavMeshBuilder.h"
 #include "engine/navigation/detour/NavTiledMesh.h"
@@ -208,34 +207,29 @@ void NavWorld::step(FramePhase phase) {
     stats_.tileRebuilds = mesh_->update(settings_.tileUpdatesPerFrame);
     stats_.carveMs = msSince(carveStart);
 
+    // Idle agents that may park sit this step out: out of the crowd's active set, back after it.
+    // Whether one parks depends on its own state only, so it is asked as soon as the agent has
+    // taken up its moves; its crowd agent is looked up once every agent is placed, as placing
+    // one may grow the crowd (a new one takes every agent over).
+    parked_.clear();
     for (std::size_t i = 0; i < agents_.size(); ++i) {
         NavAgent* a = agents_[i];
         switch (a->placement_) {
         case NavAgent::Placement::Placed: a->followTransform(); break;
         case NavAgent::Placement::OffMesh:
-            if (a->transform().version() != a->seenVersion_) a->tryPlace();
+            if (a->ownTransform_->version() != a->seenVersion_) a->tryPlace();
             break;
         default: a->tryPlace(); break;
         }
+        const bool wasParked = a->parked_;
+        a->parked_ = a->parksNow();
+        if (a->parked_) parked_.push_back({a, wasParked});
     }
-
-    // Idle agents that may park sit this step out: out of the crowd's active set, back after it.
-    parked_.clear();
-    for (NavAgent* a : agents_)
-        if (a->parksNow()) {
-            dtCrowdAgent* ag = crowd_->agent(a->crowdIndex_);
-            ag->active = false;
-            parked_.push_back(ag);
-        }
+    for (const Parked& p : parked_) crowd_->agent(p.agent->crowdIndex_)->active = false;
     const auto crowdStart = WallClock::now();
     if (dt > 0 && crowd_->count() > 0) crowd_->update(dt);
     stats_.crowdMs = msSince(crowdStart);
-    for (dtCrowdAgent* ag : parked_) {
-        ag->active = true;
-        dtVset(ag->vel, 0, 0, 0);
-        dtVset(ag->dvel, 0, 0, 0);
-        dtVset(ag->nvel, 0, 0, 0);
-    }
+    for (const Parked& p : parked_) p.agent->unpark(p.stillZeroed);
 
     for (NavAgent* a : agents_)
         if (a->isOnNavMesh()) a->afterCrowd(dt);

@@ -22,8 +22,6 @@
 #include "engine/navigation/NavSettings.h"
 #include "engine/scene/Engine.h"
 
-struct dtCrowdAgent; // kept behind engine/navigation/detour/
-
 namespace bt {
 
 class NavAgent;
@@ -109,7 +107,11 @@ private:
     std::vector<NavAgent*> agents_;
     std::vector<NavObstacle*> obstacles_;
     std::vector<NavAgent*> byCrowdIndex_; // the agent in each crowd slot
-    std::vector<dtCrowdAgent*> parked_;   // sitting out the current step
+    struct Parked {
+        NavAgent* agent;
+        bool stillZeroed; // sat out the step before too: its velocities are zero already
+    };
+    std::vector<Parked> parked_; // sitting out the current step
     Ref<SceneObject> root_;
     bool hasRoot_ = false;
     bool dirty_ = false;

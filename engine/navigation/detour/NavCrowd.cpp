@@ -35,6 +35,7 @@ dtCrowd* makeCrowd(dtNavMesh& mesh, int capacity, float maxAgentRadius) {
 NavCrowd::NavCrowd(dtNavMesh& mesh, int capacity, float maxAgentRadius)
     : mesh_(mesh), capacity_(std::max(capacity, 1)), maxAgentRadius_(maxAgentRadius) {
     crowd_ = makeCrowd(mesh_, capacity_, maxAgentRadius_);
+    if (crowd_) agents_ = crowd_->getEditableAgent(0);
 }
 
 NavCrowd::~NavCrowd() { dtFreeCrowd(crowd_); }
@@ -90,6 +91,7 @@ bool NavCrowd::grow(const Moved& moved) {
     }
     dtFreeCrowd(crowd_);
     crowd_ = bigger;
+    agents_ = crowd_->getEditableAgent(0);
     capacity_ = capacity;
     return true;
 }

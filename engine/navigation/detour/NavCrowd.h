@@ -27,7 +27,8 @@ public:
     // earlier agent's new index through `moved`. -1 when Detour refuses it.
     int add(const Vec3& position, const dtCrowdAgentParams& params, const Moved& moved);
     void remove(int index);
-    dtCrowdAgent* agent(int index) { return crowd_->getEditableAgent(index); }
+    // Detour keeps its agents in one array: the hot loops index it without a call per agent.
+    dtCrowdAgent* agent(int index) { return agents_ + index; }
     void setParams(int index, const dtCrowdAgentParams& params) { crowd_->updateAgentParameters(index, &params); }
     bool requestTarget(int index, dtPolyRef ref, const Vec3& position) {
         return crowd_->requestMoveTarget(index, ref, &position.x);
@@ -43,6 +44,7 @@ private:
 
     dtNavMesh& mesh_;
     dtCrowd* crowd_ = nullptr;
+    dtCrowdAgent* agents_ = nullptr; // crowd_'s agent array
     int capacity_ = 0;
     int count_ = 0;
     float maxAgentRadius_ = 0;

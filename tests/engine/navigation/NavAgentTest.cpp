@@ -424,5 +424,49 @@ TEST_F(NavCrowdGrowth, CrowdGrowsPastItsFirstCapacity) {
     EXPECT_LT(runUntil([&] { return agents[2]->remainingDistance() < 0.3f; }, 1800), 1800);
 }
 
+// An agent that joins during the navigation step (moved onto the mesh by code) can grow the
+// crowd while others are sitting the step out: they still sit it out in the bigger crowd. The
+// newcomer lands on one of them; a parked one is not pushed, one that does not park is.
+TEST_F(NavCrowdGrowth, ParkedAgentsSitOutTheStepInWhichTheCrowdGrows) {
+    floor(20, 40);
+    frames(1);
+    struct Case {
+        bool park;
+        bool pushed;
+    } cases[] = {{true, false}, {false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.park ? "parking" : "not parking");
+        const int capacity = world->stats().crowdCapacity;
+        std::vector<NavAgent*> standing;
+        for (int i = 0; i < capacity; ++i) { // as many as the crowd holds
+            standing.push_back(agent({static_cast<float>(i % 8) * 2.2f - 8, 0, 10 + static_cast<float>(i / 8) * 3}));
+            standing.back()->setParkWhenIdle(c.park);
+        }
+        NavAgent* newcomer = agent({40, 0, 10});
+        frames(2);
+        ASSERT_FALSE(newcomer->isOnNavMesh());
+        ASSERT_EQ(world->stats().crowdCapacity, capacity);
+        const Vec3 before = at(standing[0]);
+        newcomer->transform().setPosition(before + Vec3(0.1f, 0, 0));
+        frames(1);
+        EXPECT_GT(world->stats().crowdCapacity, capacity) << "the crowd grew in that step";
+        EXPECT_TRUE(newcomer->isOnNavMesh());
+        EXPECT_EQ(glm::length(at(standing[0]) - before) > 1e-4f, c.pushed);
+        for (NavAgent* a : standing) {
+            EXPECT_TRUE(a->isOnNavMesh());
+            if (c.park) {
+                EXPECT_EQ(a->velocity(), Vec3(0));
+            }
+        }
+        // Given somewhere to go, a parked agent walks with the crowd again.
+        ASSERT_TRUE(standing[1]->setDestination(at(standing[1]) + Vec3(0, 0, 10)));
+        frames(60);
+        EXPECT_GT(at(standing[1]).z, at(standing[0]).z + 2);
+        for (NavAgent* a : standing) scene().destroy(&a->object());
+        scene().destroy(&newcomer->object());
+        frames(1);
+    }
+}
+
 } // namespace
 } // namespace bt::test
