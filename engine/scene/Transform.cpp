@@ -20,7 +20,7 @@ Transform::~Transform() {
 }
 
 // The last matrix inverted, kept while its placement stays (versions only ever grow).
-static const Mat4& inverseOf(const Transform& t) {
+static inline const Mat4& inverseOf(const Transform& t) {
     const std::uint32_t v = t.version();
     if (lastInverse.of != &t || lastInverse.version != v) {
         lastInverse.matrix = glm::inverse(t.localToWorld());
@@ -32,16 +32,6 @@ static const Mat4& inverseOf(const Transform& t) {
 
 Mat4 Transform::worldToLocal() const { return inverseOf(*this); }
 
-void Transform::markDirty() {
-    ++ownVersion_;
-    markWorldDirty(Stale);
-}
-
-void Transform::markMoved() {
-    ++ownVersion_;
-    markWorldDirty(Moved);
-}
-
 void Transform::markReparented(std::uint32_t versionBefore) {
     ownVersion_ += versionBefore + 1;
     markWorldDirty(Stale);
@@ -51,30 +41,13 @@ void Transform::markReparented(std::uint32_t versionBefore) {
 // made of its own, which a move leaves alone); any other change makes everything below stale.
 // Invariant: nothing below a transform is fresher than it (a world matrix is only ever worked out
 // after its parent's), so the walk stops at the first one already as stale as this change.
-void Transform::markWorldDirty(Staleness how) {
-    if (staleness() >= how) return;
+void Transform::spreadStaleness(Staleness how) {
     setStaleness(how);
     for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_->markWorldDirty(how);
 }
 
-std::uint32_t Transform::version() const {
-    std::uint32_t sum = 0;
-    for (const Transform* t = this; t; t = t->parent_) sum += t->ownVersion_;
-    return sum;
-}
-
-void Transform::setLocalPosition(const Vec3& p) {
-    localPosition_ = p;
-    markMoved();
-}
-
 void Transform::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
-    markDirty();
-}
-
-void Transform::setNormalizedLocalRotation(const Quat& q) {
-    localRotation_ = q;
     markDirty();
 }
 
@@ -83,13 +56,7 @@ void Transform::setLocalScale(const Vec3& s) {
     markDirty();
 }
 
-// The last column of parentWorld * composeTrs(local), worked out as the product does (composeTrs
-// puts (position, 1) there): the world point of a local position.
-static Vec4 lastColumn(const Mat4& parentWorld, const Vec3& local) {
-    return parentWorld[0] * local.x + parentWorld[1] * local.y + parentWorld[2] * local.z + parentWorld[3] * 1.0f;
-}
-
-const Mat4& Transform::localToWorld() const {
+const Mat4& Transform::refreshWorld() const {
     const Staleness how = staleness();
     if (how == Moved) {
         // Only the last column changes; the others are what they were.
@@ -103,13 +70,6 @@ const Mat4& Transform::localToWorld() const {
         setStaleness(Fresh);
     }
     return world_;
-}
-
-Vec3 Transform::position() const {
-    const Transform* p = parent();
-    if (!p) return localPosition_;
-    // A position asked of a moved object needs no new matrix: often it moves again at once.
-    return dirty() ? Vec3(lastColumn(p->localToWorld(), localPosition_)) : Vec3(world_[3]);
 }
 
 void Transform::setPosition(const Vec3& p) {

@@ -32,7 +32,7 @@ public:
     std::uint32_t serial() const { return stamp_ & kSerialBits; }
     // Whether the transform once at `t` with `serial` is still there. `t` may be gone: the store
     // keeps its memory for transforms only, so asking stays safe.
-    static bool alive(const Transform* t, std::uint32_t serial);
+    static bool alive(const Transform* t, std::uint32_t serial) { return t && serial != 0 && t->serial() == serial; }
 
     SceneObject& object() const { return owner_; }
     Transform* parent() const { return parent_; }
@@ -40,16 +40,27 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p);
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        markMoved();
+    }
     void setLocalRotation(const Quat& q);
     void setLocalScale(const Vec3& s);
     // For a rotation normalized once and written to many (a pose shared by a crowd): `q` must
     // be what glm::normalize gives, as setLocalRotation would store it.
-    void setNormalizedLocalRotation(const Quat& q);
+    void setNormalizedLocalRotation(const Quat& q) {
+        localRotation_ = q;
+        markDirty();
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
-    Vec3 position() const;
+    Vec3 position() const {
+        const Transform* p = parent_;
+        if (!p) return localPosition_;
+        // A position asked of a moved object needs no new matrix: often it moves again at once.
+        return dirty() ? Vec3(lastColumn(p->localToWorld(), localPosition_)) : Vec3(world_[3]);
+    }
     void setPosition(const Vec3& p);
     Quat rotation() const;
     void setRotation(const Quat& q);
@@ -73,7 +84,7 @@ public:
     Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
     Vec3 inverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
 
-    const Mat4& localToWorld() const;
+    const Mat4& localToWorld() const { return dirty() ? refreshWorld() : world_; }
     // The inverse of localToWorld(). The last one asked is kept while this placement stays, so
     // a crowd moving its fighters one by one inverts its own matrix once, not once per fighter.
     Mat4 worldToLocal() const;
@@ -81,7 +92,11 @@ public:
     // Changes whenever this object's world placement may have changed (its own or a parent's).
     // It is the sum of the own versions up the parent chain, so a move costs nothing per
     // descendant and only ever makes the sums below it grow.
-    std::uint32_t version() const;
+    std::uint32_t version() const {
+        std::uint32_t sum = 0;
+        for (const Transform* t = this; t; t = t->parent_) sum += t->ownVersion_;
+        return sum;
+    }
 
 private:
     friend class SceneObject;
@@ -91,11 +106,26 @@ private:
     // object or one above it was only moved: the turning and scaling columns stay bit for bit),
     // or all of it.
     enum Staleness : std::uint32_t { Fresh = 0, Moved = 0x40000000u, Stale = 0x80000000u };
-    void markDirty();
-    void markMoved();
+    void markDirty() {
+        ++ownVersion_;
+        markWorldDirty(Stale);
+    }
+    void markMoved() {
+        ++ownVersion_;
+        markWorldDirty(Moved);
+    }
     // After a change of parent: the new sum of versions must exceed every sum seen before.
     void markReparented(std::uint32_t versionBefore);
-    void markWorldDirty(Staleness how);
+    void markWorldDirty(Staleness how) {
+        if (staleness() < how) spreadStaleness(how);
+    }
+    void spreadStaleness(Staleness how);
+    const Mat4& refreshWorld() const;
+    // The last column of parentWorld * composeTrs(local), worked out as the product does (composeTrs
+    // puts (position, 1) there): the world point of a local position.
+    static Vec4 lastColumn(const Mat4& parentWorld, const Vec3& local) {
+        return parentWorld[0] * local.x + parentWorld[1] * local.y + parentWorld[2] * local.z + parentWorld[3] * 1.0f;
+    }
 
     SceneObject& owner_;
     Transform* parent_ = nullptr; // the parent object's, kept by SceneObject

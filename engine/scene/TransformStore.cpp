@@ -93,6 +93,4 @@ void Transform::operator delete(void* p) noexcept {
     if (p) store().give(p);
 }
 
-bool Transform::alive(const Transform* t, std::uint32_t serial) { return t && serial != 0 && t->serial() == serial; }
-
 } // namespace bt

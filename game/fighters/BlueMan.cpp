@@ -66,9 +66,10 @@ void BlueMan::Jump() {
 }
 
 void BlueMan::Move(const bt::Vec3& offset) {
-    if (IsJump || !animator || flag(IsFightFlag)) return;
+    bt::Animator* a = animator.get();
+    if (IsJump || !a || a->getBool(IsFightFlag)) return;
     transform().translate(offset, bt::Space::Self);
-    if (!flag(IsMoveFlag)) setFlag(IsMoveFlag, true);
+    if (!a->getBool(IsMoveFlag)) a->setBool(IsMoveFlag, true);
 }
 
 void BlueMan::moveFoward() {
