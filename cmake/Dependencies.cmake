@@ -41,15 +41,18 @@ target_link_libraries(bt_third_recast INTERFACE ${DETOUR_TILECACHE_LIB} ${DETOUR
 
 add_library(bt_third_audio INTERFACE)
 # libvorbisfile reads Ogg clip headers and lengths without a sound device; it is made for
-# files that may be damaged (SDL2_mixer decodes with it too).
-target_link_libraries(bt_third_audio INTERFACE SDL2::SDL2 PkgConfig::SDL2_MIXER PkgConfig::VORBISFILE)
+# files that may be damaged (SDL2_mixer decodes with it too). SDL2_mixer's headers only: the
+# library is opened when sound starts (engine/audio/MixerLibrary.h).
+target_link_libraries(bt_third_audio INTERFACE SDL2::SDL2 PkgConfig::VORBISFILE)
+target_include_directories(bt_third_audio INTERFACE ${SDL2_MIXER_INCLUDE_DIRS})
 
 add_library(bt_third_gl INTERFACE)
 # FreeType rasterises text (it is made for fonts that may be damaged); stb reads and writes PNG.
 target_link_libraries(bt_third_gl INTERFACE SDL2::SDL2 PkgConfig::EPOXY PkgConfig::STB PkgConfig::FREETYPE)
 
 add_library(bt_third_platform INTERFACE)
-target_link_libraries(bt_third_platform INTERFACE SQLite::SQLite3 SDL2::SDL2)
+# The dynamic loader's dlopen: the window's GL libraries are loaded ahead (GlPreload.h).
+target_link_libraries(bt_third_platform INTERFACE SQLite::SQLite3 SDL2::SDL2 ${CMAKE_DL_LIBS})
 
 add_library(bt_third_cli INTERFACE)
 target_link_libraries(bt_third_cli INTERFACE CLI11::CLI11)

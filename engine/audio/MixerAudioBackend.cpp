@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <cmath>
 
+#include "engine/audio/MixerLibrary.h"
 #include "engine/core/Log.h"
 
 namespace bt {
@@ -17,28 +18,30 @@ int mixerVolume(float volume) { return static_cast<int>(std::lround(clampVolume(
 } // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& failure) {
+    const MixerLibrary* mix = mixerLibrary(failure);
+    if (!mix) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = SDL_GetError();
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+    mix->init(MIX_INIT_OGG);
+    if (mix->openAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
         failure = Mix_GetError();
-        Mix_Quit();
+        mix->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend());
-    backend->channelOwner_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), kNoVoice);
+    std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend(*mix));
+    backend->channelOwner_.assign(static_cast<std::size_t>(mix->allocateChannels(kInitialChannels)), kNoVoice);
     if (const char* driver = SDL_GetCurrentAudioDriver()) backend->name_ = std::string("SDL2_mixer (") + driver + ")";
     return backend;
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
-    Mix_HaltChannel(-1);
-    for (auto& [key, d] : decoded_) Mix_FreeChunk(d.chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix_.haltChannel(-1);
+    for (auto& [key, d] : decoded_) mix_.freeChunk(d.chunk);
+    mix_.closeAudio();
+    mix_.quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -46,7 +49,7 @@ Mix_Chunk* MixerAudioBackend::chunkFor(const std::shared_ptr<const AudioClip>& c
     // Chunks of clips nobody holds any more are freed here, on the main thread.
     for (auto it = decoded_.begin(); it != decoded_.end();) {
         if (it->second.clip.expired()) {
-            Mix_FreeChunk(it->second.chunk);
+            mix_.freeChunk(it->second.chunk);
             it = decoded_.erase(it);
         } else {
             ++it;
@@ -54,7 +57,7 @@ Mix_Chunk* MixerAudioBackend::chunkFor(const std::shared_ptr<const AudioClip>& c
     }
     if (auto it = decoded_.find(clip.get()); it != decoded_.end()) return it->second.chunk;
     SDL_RWops* rw = SDL_RWFromConstMem(clip->bytes().data(), static_cast<int>(clip->bytes().size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = rw ? mix_.loadWavRw(rw, 1) : nullptr;
     if (!chunk) log::warning("cannot decode audio clip \"" + clip->path() + "\" for playback: " + Mix_GetError());
     decoded_[clip.get()] = Decoded{clip, chunk};
     return chunk;
@@ -73,18 +76,18 @@ VoiceId MixerAudioBackend::play(std::shared_ptr<const AudioClip> clip, bool loop
     if (voice == kNoVoice) return voice;
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return voice; // kept in game time, heard as silence
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mix_.playChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     if (channel < 0) {
-        channelOwner_.resize(static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(channelOwner_.size()) * 2)),
+        channelOwner_.resize(static_cast<std::size_t>(mix_.allocateChannels(static_cast<int>(channelOwner_.size()) * 2)),
                              kNoVoice);
-        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        channel = mix_.playChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     }
     if (channel < 0) {
         log::warning("no mixer channel for audio clip \"" + clip->path() + "\": " + Mix_GetError());
         return voice;
     }
-    Mix_Volume(channel, mixerVolume(volume));
-    if (suspended_) Mix_Pause(channel);
+    mix_.volume(channel, mixerVolume(volume));
+    if (suspended_) mix_.pause(channel);
     channelOwner_[static_cast<std::size_t>(channel)] = voice;
     channels_[voice] = channel;
     return voice;
@@ -93,7 +96,7 @@ VoiceId MixerAudioBackend::play(std::shared_ptr<const AudioClip> clip, bool loop
 void MixerAudioBackend::haltVoice(VoiceId voice) {
     const int channel = channelOf(voice);
     if (channel >= 0) {
-        Mix_HaltChannel(channel);
+        mix_.haltChannel(channel);
         channelOwner_[static_cast<std::size_t>(channel)] = kNoVoice;
     }
     channels_.erase(voice);
@@ -106,17 +109,17 @@ void MixerAudioBackend::stop(VoiceId voice) {
 
 void MixerAudioBackend::pause(VoiceId voice) {
     timeline_.setPaused(voice, true);
-    if (const int channel = channelOf(voice); channel >= 0) Mix_Pause(channel);
+    if (const int channel = channelOf(voice); channel >= 0) mix_.pause(channel);
 }
 
 void MixerAudioBackend::resume(VoiceId voice) {
     timeline_.setPaused(voice, false);
-    if (const int channel = channelOf(voice); channel >= 0 && !suspended_) Mix_Resume(channel);
+    if (const int channel = channelOf(voice); channel >= 0 && !suspended_) mix_.resume(channel);
 }
 
 void MixerAudioBackend::setVolume(VoiceId voice, float volume) {
     timeline_.setVolume(voice, volume);
-    if (const int channel = channelOf(voice); channel >= 0) Mix_Volume(channel, mixerVolume(volume));
+    if (const int channel = channelOf(voice); channel >= 0) mix_.volume(channel, mixerVolume(volume));
 }
 
 void MixerAudioBackend::advance(double seconds) {
@@ -129,8 +132,8 @@ void MixerAudioBackend::suspendOutput(bool suspended) {
     for (const auto& [voice, v] : timeline_.voices()) {
         const int channel = channelOf(voice);
         if (channel < 0 || v.paused) continue;
-        if (suspended) Mix_Pause(channel);
-        else Mix_Resume(channel);
+        if (suspended) mix_.pause(channel);
+        else mix_.resume(channel);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Sound through SDL2_mixer. Each voice plays on a mixer channel; the voice's life is still
-// kept in game time (VoiceTimeline), and the channel is stopped when the voice ends, so game
-// logic never reads the device's clock.
+// Sound through SDL2_mixer (opened when sound starts: MixerLibrary.h). Each voice plays on a
+// mixer channel; the voice's life is still kept in game time (VoiceTimeline), and the channel is
+// stopped when the voice ends, so game logic never reads the device's clock.
 #include <map>
 #include <memory>
 #include <string>
@@ -13,9 +13,12 @@ struct Mix_Chunk;
 
 namespace bt {
 
+struct MixerLibrary;
+
 class MixerAudioBackend : public AudioBackend {
 public:
-    // Opens the default sound device; null (with `failure` set) when none opens.
+    // Opens the default sound device; null (with `failure` set) when none opens or SDL2_mixer
+    // cannot be loaded.
     static std::unique_ptr<MixerAudioBackend> open(std::string& failure);
     ~MixerAudioBackend() override;
 
@@ -34,7 +37,7 @@ public:
     Mix_Chunk* chunkFor(const std::shared_ptr<const AudioClip>& clip);
 
 private:
-    MixerAudioBackend() = default;
+    explicit MixerAudioBackend(const MixerLibrary& mix) : mix_(mix) {}
     // The voice's channel, or -1 when it has none (no free channel, undecodable clip).
     int channelOf(VoiceId voice) const;
     void haltVoice(VoiceId voice);
@@ -43,6 +46,7 @@ private:
         std::weak_ptr<const AudioClip> clip;
         Mix_Chunk* chunk = nullptr;
     };
+    const MixerLibrary& mix_;
     std::string name_ = "SDL2_mixer";
     VoiceTimeline timeline_;
     std::map<const AudioClip*, Decoded> decoded_;

@@ -15,9 +15,9 @@ struct BroadProxy {
     std::uint32_t layerBit = 1;  // 1 << layer
     std::uint32_t meetMask = ~0u;
     bool trigger = false;
-    // The caller vouches that bounds and shape are exactly what this id had in its previous call
-    // (false: the broadphase compares them itself).
-    bool shapeKept = false;
+    // Calls in a row, this one included, for which the caller vouches that this id's bounds and
+    // shape are exactly what it had in the call before; 0: they may have changed.
+    std::uint32_t keptSteps = 0;
 };
 
 // Key of a pair: lower id in the high half, so keys sort by (lower id, higher id).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace bt {
 
@@ -11,25 +10,8 @@ namespace {
 // Settling waits for a few proxies at rest, and for a quarter of the moving ones: sorting them
 // out again costs a grid.
 constexpr std::size_t kFewestToSettle = 8;
-
-template <class T>
-bool sameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-// The fields of a shape its kind uses (the others may hold anything).
-bool sameShape(const WorldShape& a, const WorldShape& b) {
-    if (a.kind != b.kind || !sameBits(a.center, b.center)) return false;
-    switch (a.kind) {
-    case ShapeKind::Sphere: return sameBits(a.radius, b.radius);
-    case ShapeKind::Capsule:
-        return sameBits(a.radius, b.radius) && sameBits(a.segment[0], b.segment[0]) && sameBits(a.segment[1], b.segment[1]);
-    case ShapeKind::Box:
-        return sameBits(a.axis[0], b.axis[0]) && sameBits(a.axis[1], b.axis[1]) && sameBits(a.axis[2], b.axis[2]) &&
-               sameBits(a.halfExtents, b.halfExtents);
-    }
-    return false;
-}
+// With nothing settled, the proxies at rest are counted every few steps (settling may come late).
+constexpr std::uint32_t kLookEvery = 8;
 
 // Grows `box` to hold `b`; bounds that are not numbers are left out (they meet nothing).
 void include(Aabb& box, const Aabb& b) {
@@ -41,67 +23,47 @@ void include(Aabb& box, const Aabb& b) {
 
 } // namespace
 
-inline bool Broadphase::sameAs(const Track& t, const BroadProxy& p) {
-    const BroadProxy& was = t.proxy;
-    if (p.owner != was.owner || p.layerBit != was.layerBit || p.meetMask != was.meetMask || p.trigger != was.trigger)
-        return false;
-    return p.shapeKept || (sameBits(p.bounds, was.bounds) && sameShape(*p.shape, t.shape));
-}
-
-void Broadphase::record(Track& t, const BroadProxy& p) {
-    t.proxy = p;
-    t.proxy.shape = nullptr;
-    t.shape = *p.shape;
-}
-
-bool Broadphase::follow(const std::vector<BroadProxy>& proxies, std::size_t& atRest) {
-    bool settledChanged = false;
+bool Broadphase::look(const std::vector<BroadProxy>& proxies, std::size_t& atRest) {
+    bool changed = false;
     atRest = 0;
-    auto update = [&](Track& t, const BroadProxy& p) {
-        if (sameAs(t, p)) {
-            if (t.stillSteps < kRestSteps) ++t.stillSteps;
-        } else {
-            settledChanged |= t.settled;
-            t.settled = false;
-            t.stillSteps = 0;
-            record(t, p);
-        }
-        atRest += !t.settled && t.stillSteps >= kRestSteps;
-    };
     const std::size_t n = proxies.size();
-    // While the set is the last step's, the tracks are followed in place.
-    std::size_t i = 0;
-    for (const std::size_t same = std::min(n, tracks_.size()); i < same && tracks_[i].id == proxies[i].id; ++i)
-        update(tracks_[i], proxies[i]);
-    if (i == n && tracks_.size() == n) return settledChanged;
-    // From the first difference on, old and new are matched by id (both ascend).
-    nextTracks_.assign(tracks_.begin(), tracks_.begin() + static_cast<std::ptrdiff_t>(i));
-    std::size_t j = i;
-    for (; i < n; ++i) {
+    const std::size_t settled = settledIds_.size();
+    if (settled == 0) { // a crowd on the move: only count, and only every few steps
+        if (++countdown_ % kLookEvery == 0)
+            for (const BroadProxy& p : proxies) atRest += p.keptSteps >= restSteps_;
+        return false;
+    }
+    const std::uint32_t* ids = settledIds_.data();
+    isSettled_.resize(n);
+    std::size_t k = 0; // both lists ascend by id
+    for (std::size_t i = 0; i < n; ++i) {
         const BroadProxy& p = proxies[i];
-        for (; j < tracks_.size() && tracks_[j].id < p.id; ++j) settledChanged |= tracks_[j].settled; // gone
-        if (j < tracks_.size() && tracks_[j].id == p.id) {
-            nextTracks_.push_back(tracks_[j++]);
-            update(nextTracks_.back(), p);
+        for (; k < settled && ids[k] < p.id; ++k) changed = true; // gone
+        const bool isSettled = k < settled && ids[k] == p.id;
+        isSettled_[i] = isSettled;
+        if (isSettled) {
+            // Kept this step, it is as it was when settled: it has been kept every step since.
+            const BroadProxy& was = settledProxies_[k++];
+            changed |= p.keptSteps == 0 || p.owner != was.owner || p.layerBit != was.layerBit ||
+                       p.meetMask != was.meetMask || p.trigger != was.trigger;
         } else {
-            Track& t = nextTracks_.emplace_back();
-            t.id = p.id;
-            record(t, p);
+            atRest += p.keptSteps >= restSteps_;
         }
     }
-    for (; j < tracks_.size(); ++j) settledChanged |= tracks_[j].settled;
-    tracks_.swap(nextTracks_);
-    return settledChanged;
+    return changed || k < settled;
 }
 
-void Broadphase::settle() {
+void Broadphase::settle(const std::vector<BroadProxy>& proxies) {
+    isSettled_.resize(proxies.size());
     settledShapes_.clear();
     settledProxies_.clear();
-    for (Track& t : tracks_) {
-        t.settled = t.stillSteps >= kRestSteps;
-        if (!t.settled) continue;
-        settledShapes_.push_back(t.shape);
-        settledProxies_.push_back(t.proxy);
+    settledIds_.clear();
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+        isSettled_[i] = proxies[i].keptSteps >= restSteps_;
+        if (!isSettled_[i]) continue;
+        settledShapes_.push_back(*proxies[i].shape);
+        settledProxies_.push_back(proxies[i]);
+        settledIds_.push_back(proxies[i].id);
     }
     for (std::size_t k = 0; k < settledProxies_.size(); ++k) settledProxies_[k].shape = &settledShapes_[k];
     const auto pairs = settled_.findPairsAnew(settledProxies_);
@@ -143,14 +105,24 @@ void Broadphase::crossPairs() {
 
 std::span<const std::uint64_t> Broadphase::findPairs(const std::vector<BroadProxy>& proxies) {
     std::size_t atRest = 0;
-    const bool settledChanged = follow(proxies, atRest);
+    const bool settledChanged = look(proxies, atRest);
+    // Bodies that stop and go (fighters in a fight) would have the settled ones sorted out again
+    // and again: each time one of them changes, settling asks for twice the rest; calm brings
+    // it back down.
+    if (settledChanged) {
+        restSteps_ = std::min(2 * restSteps_, kMostRestSteps);
+        calmSteps_ = 0;
+    } else if (++calmSteps_ >= kCalmSteps) {
+        restSteps_ = std::max(restSteps_ / 2, kRestSteps);
+        calmSteps_ = 0;
+    }
     const std::size_t moving = proxies.size() - std::min(proxies.size(), settledProxies_.size());
-    if (settledChanged || (atRest >= kFewestToSettle && atRest * 4 >= moving)) settle();
+    if (settledChanged || (atRest >= kFewestToSettle && atRest * 4 >= moving)) settle(proxies);
     if (settledProxies_.empty()) return moving_.findPairs(proxies);
 
     movingProxies_.clear();
     for (std::size_t i = 0; i < proxies.size(); ++i)
-        if (!tracks_[i].settled) movingProxies_.push_back(proxies[i]);
+        if (!isSettled_[i]) movingProxies_.push_back(proxies[i]);
     const auto movingPairs = moving_.findPairs(movingProxies_);
     crossPairs();
     // Three sorted lists, of pairs no two of them share, into one.

@@ -2,8 +2,8 @@
 // Finds the overlapping pairs among a set of proxies, for a level whose track stands still while
 // its crowds move.
 //
-// A proxy whose bounds, shape and filters have stayed exactly as they were for half a second of
-// steps is at rest. The proxies at rest are "settled" together, in one grid of their own
+// A proxy the caller has vouched for as kept (BroadProxy::keptSteps: bounds and shape as they
+// were) for half a second of steps is at rest; it settles with the filters it has then. The proxies at rest are "settled" together, in one grid of their own
 // (CandidateGrid) built when they are settled: their pairs among themselves are found then and
 // hold as long as they stay. The others move, in a second grid that keeps its candidates while
 // they drift together. Each step every moving proxy asks the settled grid which settled proxies
@@ -30,8 +30,11 @@ public:
     // ids; valid until the next call. `proxies` must be in ascending id order.
     std::span<const std::uint64_t> findPairs(const std::vector<BroadProxy>& proxies);
 
-    // Steps a proxy must keep still before it may be settled.
+    // Steps a proxy must be kept before it may be settled; up to kMostRestSteps while settled
+    // ones keep changing, back after kCalmSteps without a change.
     static constexpr std::uint32_t kRestSteps = 30;
+    static constexpr std::uint32_t kMostRestSteps = 480;
+    static constexpr std::uint32_t kCalmSteps = 600;
 
     float cellSize() const { return moving_.cellSize(); }
     // Times a candidate list was built anew, of either grid (tests and tuning).
@@ -40,27 +43,21 @@ public:
     std::size_t settledCount() const { return settledProxies_.size(); }
 
 private:
-    // A proxy as it was in the last step, and for how long it has been so.
-    struct Track {
-        std::uint32_t id = 0;
-        std::uint32_t stillSteps = 0;
-        bool settled = false;
-        BroadProxy proxy; // its shape pointer is not kept: `shape` holds the shape
-        WorldShape shape;
-    };
-    static bool sameAs(const Track& t, const BroadProxy& p);
-    static void record(Track& t, const BroadProxy& p);
-    // Brings the tracks to this step's proxies; true when a settled one changed or left.
-    bool follow(const std::vector<BroadProxy>& proxies, std::size_t& atRest);
-    void settle();
+    // Whether each proxy is among the settled ones (isSettled_); true when a settled one changed
+    // (its shape, or a filter) or left. Counts the others that have been kept long enough to settle.
+    bool look(const std::vector<BroadProxy>& proxies, std::size_t& atRest);
+    void settle(const std::vector<BroadProxy>& proxies);
     void crossPairs();
 
-    std::vector<Track> tracks_; // in the order of the last step's proxies
-    std::vector<Track> nextTracks_;
+    std::uint32_t restSteps_ = kRestSteps; // steps kept that settle a proxy now
+    std::uint32_t calmSteps_ = 0;          // steps since a settled one last changed
+    std::uint32_t countdown_ = 0;          // steps, for counting those at rest
+    std::vector<std::uint8_t> isSettled_;  // this step, by proxy
 
     CandidateGrid settled_;
     std::vector<WorldShape> settledShapes_;
-    std::vector<BroadProxy> settledProxies_; // shapes in settledShapes_
+    std::vector<BroadProxy> settledProxies_; // shapes in settledShapes_, as they were when settled
+    std::vector<std::uint32_t> settledIds_;  // theirs, ascending
     std::vector<std::uint64_t> settledPairs_;
     std::vector<std::uint32_t> nearLarge_;   // this step: the settled large ones near the moving ones
 

@@ -326,6 +326,7 @@ void PhysicsWorld::placeColliders() {
             s.placed = true;
         }
         if (h.listenerCount && h.listenersAliveAt != destroyCount) listenersAlive(h); // ahead of delivery
+        s.keptSteps = kept ? s.keptSteps + 1 : 0; // wraps after years: one change more
         const int layer = object.layer();
         BroadProxy& p = proxies_.emplace_back(); // filled in place: a copy would reread fresh stores
         p.shape = &s.shape;
@@ -334,7 +335,7 @@ void PhysicsWorld::placeColliders() {
         p.layerBit = 1u << layer;
         p.meetMask = layers_.meetMask(layer);
         p.trigger = c.isTrigger_;
-        p.shapeKept = kept;
+        p.keptSteps = s.keptSteps;
     }
     // Bounds in a pass of their own: reading a shape right after the collider wrote it would
     // wait for the stores to land.

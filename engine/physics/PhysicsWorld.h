@@ -96,6 +96,7 @@ private:
         SceneObject* object = nullptr; // the collider's, for good: read ahead of the collider
         bool placed = false; // shape is up to date with the versions below
         bool boundsStale = false;
+        std::uint32_t keptSteps = 0; // steps in a row it was not placed again
         std::uint32_t transformVersion = 0;
         std::uint32_t shapeVersion = 0;
         WorldShape shape;

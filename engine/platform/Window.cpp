@@ -14,6 +14,7 @@
 #include "engine/platform/Display.h"
 #include "engine/platform/FramePacing.h"
 #include "engine/platform/FrameStepper.h"
+#include "engine/platform/GlPreload.h"
 #include "engine/platform/PlayColumn.h"
 #include "engine/platform/QualityGovernor.h"
 #include "engine/platform/Screenshot.h"
@@ -102,12 +103,22 @@ bool videoKeptForWindow = false;
 
 std::optional<std::string> whyNoWindow() {
     if (videoKeptForWindow) return std::nullopt;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return noDisplayMessage(std::string("SDL: ") + SDL_GetError());
+    // SDL's first subsystem start connects to the session bus, looking its functions up through
+    // the dynamic loader; done first, it does not wait for the GL libraries, which load beside
+    // the rest of the video start.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return noDisplayMessage(std::string("SDL: ") + SDL_GetError());
+    glpreload::start();
+    auto refuse = [](std::string why) {
+        glpreload::release();
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        return noDisplayMessage(why);
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return refuse(std::string("SDL: ") + SDL_GetError());
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     if (showsNothing(name)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return noDisplayMessage("SDL's video driver is \"" + name + "\", which shows nothing");
+        return refuse("SDL's video driver is \"" + name + "\", which shows nothing");
     }
     videoKeptForWindow = true;
     return std::nullopt;
@@ -131,6 +142,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
     if (videoKeptForWindow) {
         // The window holds its own start now; the one kept was only a bridge to it.
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
         videoKeptForWindow = false;
     }
     // Game controllers steer too; without the subsystem the game simply has none.
@@ -156,6 +168,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
     if (options.fullscreen && !hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
     std::string failures;
+    glpreload::wait(); // SDL loads the GL library as it makes the window
     for (bool es : {false, true}) {
         requestContext(es);
         w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -169,6 +182,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
         SDL_DestroyWindow(w->window_);
         w->window_ = nullptr;
     }
+    glpreload::release();
     if (!w->context_) {
         error = "cannot make an OpenGL context (" + failures + ")";
         return nullptr;
@@ -335,6 +349,7 @@ private:
             presented_ = true;
             const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
             log::info("window: first frame presented " + std::to_string(std::lround(ms)) + " ms after the program started");
+            renderer_.prepare(); // the shaders the first frame did not need
         }
     }
 

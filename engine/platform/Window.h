@@ -87,7 +87,8 @@ int runWindowed(Engine& engine, const WindowOptions& options);
 // Why a window a player asked for cannot be shown (noDisplayMessage), or nothing when it can:
 // SDL starts no video driver at all, or falls back on one that shows nothing (with
 // WAYLAND_DISPLAY set and no compositor it picks "offscreen", and the game would run unseen).
-// A usable video system stays started for the next Window::open.
+// A usable video system stays started for the next Window::open, and the window's GL libraries
+// start loading beside what comes before it (GlPreload.h).
 std::optional<std::string> whyNoWindow();
 
 // The video drivers of SDL that show nothing ("offscreen", "dummy"): fine for a screenshot,

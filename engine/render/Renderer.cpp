@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/camera/Camera.h"
 #include "engine/particles/ParticleService.h"
@@ -26,18 +28,48 @@ namespace {
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 // Lit surfaces in a scene without a light still read as solid shapes.
 const Vec3 kDefaultLightDirection = glm::normalize(Vec3(0.3f, -1.0f, 0.6f));
+
+// The camera's vertical gradient behind everything.
+struct GradientPass {
+    gl::Program program{"background", shaders::kBackgroundVertex, shaders::kBackgroundFragment};
+    GLint top = program.uniform("u_top");
+    GLint bottom = program.uniform("u_bottom");
+    gl::VertexArray emptyVao = gl::makeVertexArray();
+
+    void draw(const Camera& camera) const {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        program.use();
+        const Color& t = camera.gradientTop;
+        const Color& b = camera.gradientBottom;
+        glUniform4f(top, t.r, t.g, t.b, t.a);
+        glUniform4f(bottom, b.r, b.g, b.b, b.a);
+        glBindVertexArray(emptyVao.id());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
+};
+
+// Made the first time it is asked for.
+template <class Pass>
+Pass& made(std::optional<Pass>& pass) {
+    if (!pass) pass.emplace();
+    return *pass;
+}
+
 } // namespace
 
+// The passes that compile shaders are made when a frame first draws with them, or all at once
+// by prepare(): the first frame draws only its background, and the window shows it sooner.
 struct Renderer::Passes {
     TextureCache textures;
-    MeshPass mesh;
-    ParticlePass particles;
-    UiPass ui;
     RenderQueue queue;
-    gl::Program background{"background", shaders::kBackgroundVertex, shaders::kBackgroundFragment};
-    GLint top = background.uniform("u_top");
-    GLint bottom = background.uniform("u_bottom");
-    gl::VertexArray emptyVao = gl::makeVertexArray();
+    std::optional<GradientPass> gradient;
+    std::optional<MeshPass> mesh;
+    std::optional<ParticlePass> particles;
+    std::optional<UiPass> ui;
     std::int64_t frames = 0;
     // The 3D view below full scale is drawn here, then stretched over its area.
     std::unique_ptr<RenderTarget> scaled;
@@ -46,22 +78,19 @@ struct Renderer::Passes {
 Renderer::Renderer() : passes_(std::make_unique<Passes>()) {}
 Renderer::~Renderer() = default;
 
+void Renderer::prepare() {
+    Passes& p = *passes_;
+    made(p.gradient);
+    made(p.mesh);
+    made(p.particles);
+    made(p.ui);
+}
+
 namespace {
 
-void drawBackground(const Camera* camera, GLuint program, GLint top, GLint bottom, GLuint emptyVao, int& drawCalls) {
+void drawBackground(const Camera* camera, std::optional<GradientPass>& gradient, int& drawCalls) {
     if (camera && camera->useGradient) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(program);
-        const Color& t = camera->gradientTop;
-        const Color& b = camera->gradientBottom;
-        glUniform4f(top, t.r, t.g, t.b, t.a);
-        glUniform4f(bottom, b.r, b.g, b.b, b.a);
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
+        made(gradient).draw(*camera);
         ++drawCalls;
     } else {
         const Color c = camera ? camera->clearColor : Color::black();
@@ -140,7 +169,7 @@ void Renderer::render(Engine& engine, int frameWidth, int frameHeight, const Vie
         ShadowSettings shadows;
         frame = frameUniforms(view, camera->transform(), *scene, shadows);
         p.queue.build(scene->buckets(), view, shadows, quality_.detailDistance);
-        p.mesh.upload(p.queue);
+        if (!p.queue.instances().empty()) made(p.mesh).upload(p.queue);
         stats_.meshInstances = p.queue.visibleCount();
         stats_.culled = p.queue.culledCount();
         stats_.shadows = p.queue.shadows().count;
@@ -161,12 +190,13 @@ void Renderer::render(Engine& engine, int frameWidth, int frameHeight, const Vie
         p.scaled.reset(); // back at full scale for a while: the image is not needed
     }
 
-    drawBackground(camera, p.background.id(), p.top, p.bottom, p.emptyVao.id(), stats_.drawCalls);
+    drawBackground(camera, p.gradient, stats_.drawCalls);
 
     if (draws3d) {
-        stats_.drawCalls += p.mesh.draw(p.queue, frame, p.textures);
-        if (const ParticleService* particles = engine.findService<ParticleService>())
-            stats_.drawCalls += p.particles.draw(*particles, frame, stats_.particles);
+        if (!p.queue.instances().empty()) stats_.drawCalls += p.mesh->draw(p.queue, frame, p.textures);
+        const ParticleService* particles = engine.findService<ParticleService>();
+        if (particles && (p.particles || particles->liveParticleCount() > 0))
+            stats_.drawCalls += made(p.particles).draw(*particles, frame, stats_.particles);
     }
 
     if (scaled) {
@@ -177,7 +207,8 @@ void Renderer::render(Engine& engine, int frameWidth, int frameHeight, const Vie
 
     if (UiSystem* ui = engine.findService<UiSystem>()) {
         ui->updateLayout();
-        stats_.uiDrawCalls = p.ui.draw(ui->drawList(), width, height, p.textures);
+        const std::vector<Graphic*> graphics = ui->drawList();
+        if (p.ui || !graphics.empty()) stats_.uiDrawCalls = made(p.ui).draw(graphics, width, height, p.textures);
         stats_.drawCalls += stats_.uiDrawCalls;
     }
 
@@ -201,13 +232,15 @@ int Renderer::drawOverlays(RenderScene& scene, const ViewArea& area) {
         ShadowSettings shadows;
         const FrameUniforms frame = frameUniforms(view, overlay->transform(), scene, shadows);
         p.queue.build(scene.buckets(), view, shadows);
-        p.mesh.upload(p.queue);
+        if (p.queue.instances().empty()) continue;
+        MeshPass& mesh = made(p.mesh);
+        mesh.upload(p.queue);
         glViewport(area.x + x0, area.y + y0, x1 - x0, y1 - y0);
         glEnable(GL_SCISSOR_TEST);
         glScissor(area.x + x0, area.y + y0, x1 - x0, y1 - y0);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT); // over the UI: only depth starts afresh
-        calls += p.mesh.draw(p.queue, frame, p.textures);
+        calls += mesh.draw(p.queue, frame, p.textures);
     }
     glViewport(area.x, area.y, area.width, area.height);
     return calls;

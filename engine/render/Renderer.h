@@ -33,7 +33,8 @@ struct RenderStats {
 
 class Renderer {
 public:
-    // Compiles the shaders; throws std::runtime_error naming the shader when one fails.
+    // Compiles no shaders yet: each pass compiles its own when a frame first draws with it, so
+    // render() (or prepare()) throws std::runtime_error naming the shader when one fails.
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -45,6 +46,9 @@ public:
     // window of another shape); the rest is cleared to `bars`. The engine's screen size should
     // be the area's size, since the camera and the UI lay out for it.
     void render(Engine& engine, int width, int height, const ViewArea& area, const Color& bars);
+    // Compiles the shaders of every pass not made yet (the window does it once its first frame
+    // is shown, so that no later frame waits for one).
+    void prepare();
     const RenderStats& stats() const { return stats_; }
     // Read by every render() from then on.
     void setQuality(const RenderQuality& quality) { quality_ = quality; }

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/UiParts.h"
 
 namespace bt {
 
@@ -29,7 +30,7 @@ AnchorFrame anchorFrame(const Rect& parent, const Vec2& anchorMin, const Vec2& a
 
 void RectTransform::awake() {
     awoken_ = true;
-    if (object().getComponent<Canvas>()) return;
+    if (uiPartsOf(object()).canvas) return;
     // Placed at once from the fields (a template's own "position" gives way to them).
     place(parentRect(), scaleAbove());
 }
@@ -94,15 +95,15 @@ void RectTransform::setSize(const Vec2& size) {
 Rect RectTransform::parentRect() const {
     const SceneObject* parent = object().parent();
     if (!parent) return {};
-    if (const auto* p = parent->getComponent<RectTransform>()) return p->rect_;
+    if (const RectTransform* p = uiPartsOf(*parent).rect) return p->rect_;
     return {};
 }
 
 void RectTransform::takeMovedTransform() {
-    if (object().getComponent<Canvas>()) return;
+    if (uiPartsOf(object()).canvas) return;
     // A group places its children: a move from outside does not count there.
     const SceneObject* parent = object().parent();
-    const LayoutGroup* group = parent ? parent->getComponent<LayoutGroup>() : nullptr;
+    const LayoutGroup* group = parent ? uiPartsOf(*parent).group : nullptr;
     if (group && group->isActiveAndEnabled()) return;
     adoptMovedTransform(parentRect(), scaleAbove());
 }
@@ -134,7 +135,7 @@ void RectTransform::place(const Rect& parentRect, float scale) {
 
 void RectTransform::applyLayout() {
     // The canvas's own rectangle follows the screen, not its fields.
-    if (Canvas* own = object().getComponent<Canvas>()) {
+    if (Canvas* own = uiPartsOf(object()).canvas) {
         own->updateLayout();
         return;
     }
@@ -144,7 +145,11 @@ void RectTransform::applyLayout() {
     if (c) c->layoutBelow(object());
 }
 
-Canvas* RectTransform::canvas() const { return object().getComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    for (const SceneObject* o = &object(); o; o = o->parent())
+        if (Canvas* c = uiPartsOf(*o).canvas) return c;
+    return nullptr;
+}
 
 Rect RectTransform::screenRect() const {
     const auto corners = screenCorners();
@@ -186,7 +191,7 @@ void RectTransform::describe(Data& out) const {
 }
 
 RectTransform& rectTransformOf(SceneObject& object) {
-    if (auto* r = object.getComponent<RectTransform>()) return *r;
+    if (RectTransform* r = uiPartsOf(object).rect) return *r;
     return *object.addComponent<RectTransform>();
 }
 

@@ -16,17 +16,27 @@ struct UiParts {
     LayoutGroup* group = nullptr;
 };
 
+enum class UiPartKind : unsigned char { None, Rect, Canvas, Group };
+
+// Which of the parts a component of this exact type is. Comparing type_infos compares their
+// names, by string when they differ; the answer is kept per type_info, so each is named once.
+UiPartKind uiPartKind(const std::type_info& type);
+
 inline UiParts uiPartsOf(const SceneObject& o) {
     UiParts p;
     for (const auto& c : o.components()) {
-        const Component& component = *c; // typeid of a reference: clang warns when the operand is a call
-        const std::type_info& t = typeid(component);
-        if (t == typeid(RectTransform)) {
-            if (!p.rect) p.rect = static_cast<RectTransform*>(c.get());
-        } else if (t == typeid(Canvas)) {
-            if (!p.canvas) p.canvas = static_cast<Canvas*>(c.get());
-        } else if (t == typeid(GridLayoutGroup) || t == typeid(HorizontalLayoutGroup) || t == typeid(VerticalLayoutGroup)) {
-            if (!p.group) p.group = static_cast<LayoutGroup*>(c.get());
+        Component& component = *c; // typeid of a reference: clang warns when the operand is a call
+        switch (uiPartKind(typeid(component))) {
+        case UiPartKind::None: break;
+        case UiPartKind::Rect:
+            if (!p.rect) p.rect = static_cast<RectTransform*>(&component);
+            break;
+        case UiPartKind::Canvas:
+            if (!p.canvas) p.canvas = static_cast<Canvas*>(&component);
+            break;
+        case UiPartKind::Group:
+            if (!p.group) p.group = static_cast<LayoutGroup*>(&component);
+            break;
         }
     }
     return p;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <csignal>
 #include <sys/wait.h>
@@ -458,6 +459,28 @@ TEST_F(BluetideRun, AWindowedRunOfAFewFramesEndsCleanly) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("LeakSanitizer"), std::string::npos) << r.output;
     EXPECT_EQ(readJson(dir / "r.json").find("frames")->asInt(), 5);
+}
+
+// The window's GL driver is loaded by the game itself while it starts (GlPreload.h), and Mesa's
+// loader, asking for it under its own name when the window is made, finds that one copy.
+TEST_F(BluetideRun, AWindowedRunFindsItsGlDriverLoadedAhead) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    const bool ownDisplay = bt::test::runCommand("command -v xvfb-run").exitCode == 0;
+    const RunResult r = run("--frames 3", std::string(ownDisplay ? "xvfb-run -a " : "") + "env LD_DEBUG=files");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::size_t copies = 0;
+    std::string firstLoader;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("_dri.so [0];  generating link map") != std::string::npos) ++copies;
+        const auto by = line.find("_dri.so [0];  dynamically loaded by ");
+        if (by != std::string::npos && firstLoader.empty()) firstLoader = line.substr(by);
+    }
+    EXPECT_EQ(copies, 1u) << "one copy of Mesa's driver";
+    // Opened by the game (or, under the sanitizers, by their dlopen in its place), not by Mesa's
+    // GLX or EGL library as the window is made.
+    ASSERT_FALSE(firstLoader.empty()) << r.output;
+    EXPECT_EQ(firstLoader.find("_mesa.so"), std::string::npos) << firstLoader;
 }
 
 } // namespace

@@ -191,11 +191,12 @@ TEST(Broadphase, AgreesWithTheExactTestAtTheEdgeOfContact) {
 }
 
 // A crowd runs down a track of standing gates, walls and finish rows, stands among two gates for
-// a while and runs on. Whatever stands still is settled once it has kept still; each step the
+// a while (long enough to be settled even after the changes below have made settling wait
+// longer) and runs on. Whatever stands still is settled once it has kept still; each step the
 // pairs must still be exactly the brute-force ones while settled ones change: a gate leaving the
 // set and coming back, one turned the other way within the very same bounds, a wall's trigger
 // flag switched off, a gate moved into the standing crowd. Only what the caller leaves untouched
-// is vouched for as kept.
+// is vouched for as kept, and only for as long as it has been so.
 TEST(Broadphase, SettledTrackAndMovingCrowdGiveTheExactPairs) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> unit(0, 1);
@@ -215,9 +216,10 @@ TEST(Broadphase, SettledTrackAndMovingCrowdGiveTheExactPairs) {
     std::vector<Vec3> velocity(n);
     for (std::size_t i = crowdStart; i < n; ++i) velocity[i] = Vec3(unit(rng) * 0.4f - 0.2f, 0, 6);
     const std::size_t moved = 150, leaving = 151, turned = 152, wall = 160;
+    std::vector<std::uint32_t> kept(n, 0);
     Broadphase broadphase;
-    for (int step = 0; step < 200; ++step) {
-        const bool crowdStill = step >= 90 && step < 140;
+    for (int step = 0; step < 460; ++step) {
+        const bool crowdStill = step >= 90 && step < 400;
         std::vector<bool> touched(n, false);
         for (std::size_t i = crowdStart; i < n && !crowdStill; ++i) {
             const Vec3 d = velocity[i] / 60.0f;
@@ -250,7 +252,9 @@ TEST(Broadphase, SettledTrackAndMovingCrowdGiveTheExactPairs) {
             p.layerBit = track ? 2u : 1u;
             p.meetMask = track ? 1u : 3u; // the track meets the crowd only
             p.trigger = track && !(i == wall && step >= 125);
-            p.shapeKept = step > 0 && !touched[i] && !(i == leaving && step == 105);
+            const bool same = step > 0 && !touched[i] && !(i == leaving && step == 105); // filters are not vouched for
+            kept[i] = same ? kept[i] + 1 : 0;
+            p.keptSteps = kept[i];
             of.push_back(i);
         }
         const auto pairs = broadphase.findPairs(proxies);
@@ -262,9 +266,9 @@ TEST(Broadphase, SettledTrackAndMovingCrowdGiveTheExactPairs) {
         ASSERT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), expected) << "step " << step;
         if (step == 89) {
             EXPECT_GE(broadphase.settledCount(), 150u) << "the track is settled";
-        } else if (step == 129) {
+        } else if (step == 399) {
             EXPECT_GT(broadphase.settledCount(), 200u) << "the crowd at rest is settled too";
-        } else if (step == 199) {
+        } else if (step == 459) {
             EXPECT_LT(broadphase.settledCount(), 200u) << "the crowd on the move is not";
         }
     }

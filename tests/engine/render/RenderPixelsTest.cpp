@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/camera/Camera.h"
 #include "engine/core/Resources.h"
 #include "engine/particles/ParticleEffect.h"
@@ -242,6 +244,57 @@ TEST_F(RenderPixels, AtHalfScaleTheViewFillsTheFrameAndFarCrowdsCostNoMoreCalls)
     renderer->setQuality(RenderQuality::of(RenderLevel::High));
     const PixelImage sharp = draw();
     EXPECT_TRUE(colorNear(sharp.at(32, 32), Color(1, 0.5f, 0)));
+}
+
+
+// Each pass compiles its shaders when a frame first draws with it: a renderer whose frames so far
+// drew only the background, or one that made every pass up front, draws a full scene exactly as
+// a fresh one does.
+TEST_F(RenderPixels, PassesMadeLateOrUpFrontDrawTheSameFrame) {
+    Camera& camera = addCamera({0, 0, -5});
+    camera.useGradient = true;
+    camera.gradientBottom = Color(0.2f, 0, 0);
+    camera.gradientTop = Color(0, 0, 0.4f);
+    enum class Before { Nothing, BackgroundFrames, Prepare };
+    std::vector<PixelImage> images;
+    for (Before before : {Before::Nothing, Before::BackgroundFrames, Before::Prepare}) {
+        renderer = std::make_unique<Renderer>();
+        if (before == Before::BackgroundFrames) {
+            draw();
+            draw();
+            EXPECT_EQ(renderer->stats().drawCalls, 1) << "the gradient alone";
+        }
+        if (before == Before::Prepare) renderer->prepare();
+        images.push_back(PixelImage{});
+        SceneObject* canvas = scene().createObject("Canvas");
+        canvas->addComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+        SceneObject* bar = scene().createObject("Bar", canvas);
+        rectTransformOf(*bar).setStretchFull();
+        auto* image = bar->addComponent<Image>();
+        image->color = Color(0, 1, 0);
+        image->fillAmount = 0.25f;
+        SceneObject* cube = &addMesh("Cube", Color(1, 0.5f, 0), {0, 0, 0}).object();
+        SceneObject* spark = scene().createObject("Spark");
+        spark->transform().setPosition({1.2f, 1.2f, -1});
+        auto* fx = spark->addComponent<ParticleEffect>();
+        fx->burstCount = 1;
+        fx->speed = fx->gravity = 0;
+        fx->lifetime = 10;
+        fx->startSize = fx->endSize = 1.0f;
+        fx->startColor = fx->endColor = Color(1, 1, 1);
+        frames(1);
+        images.back() = draw();
+        EXPECT_EQ(renderer->stats().particles, 1u);
+        EXPECT_GE(renderer->stats().uiDrawCalls, 1);
+        EXPECT_TRUE(colorNear(images.back().at(32, 32), Color(1, 0.5f, 0)));
+        EXPECT_TRUE(colorNear(images.back().at(4, 32), Color(0, 1, 0))) << "the bar's filled quarter";
+        for (SceneObject* o : {canvas, cube, spark}) scene().destroy(o);
+        frames(1);
+    }
+    for (std::size_t i = 1; i < images.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(images[i].rgba, images[0].rgba);
+    }
 }
 
 } // namespace
