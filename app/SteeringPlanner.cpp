@@ -148,7 +148,10 @@ void SteeringPlanner::readObstacles() {
         const bt::Collider* c = ref.get();
         if (!c || !c->object().activeInHierarchy() || !c->enabled()) continue;
         const int layer = c->object().layer();
-        if (Layers::isFighter(layer)) continue;
+        // Only walls, pads and deadly obstacles shape the plan here (gates, finish rows and the
+        // rest are read elsewhere): the others' places are not worked out at all.
+        if (layer != Layers::LeftWall && layer != Layers::RightWall && layer != Layers::JumpPad && layer != Layers::Deadly)
+            continue;
         const TrackRect r = rectOf(*c);
         // Walls bound the track only where the crowd is.
         const bool besideCrowd = r.z0 <= crowd_.z + 20 && r.z1 >= crowd_.z - 2;
@@ -361,13 +364,16 @@ std::optional<float> SteeringPlanner::target(const Level& level) {
     float lo = wallLeft_ - crowd_.left + 0.1f, hi = wallRight_ - crowd_.right - 0.1f;
     if (lo > hi) lo = hi = (lo + hi) / 2;
     const int lanes = static_cast<int>(std::floor((hi - lo) / kLaneStep)) + 1;
-    std::vector<float> xs(static_cast<std::size_t>(lanes));
+    std::vector<float>& xs = laneX_; // kept between frames: the plan runs every frame
+    xs.resize(static_cast<std::size_t>(lanes));
     for (int i = 0; i < lanes; ++i) xs[i] = std::min(hi, lo + kLaneStep * static_cast<float>(i));
     const int reach = static_cast<int>(std::floor(kSteerPerFrame * kRowFrames / kLaneStep + 1e-4f));
 
     constexpr float kNone = std::numeric_limits<float>::infinity();
-    std::vector<float> cost(static_cast<std::size_t>(lanes) * (kRows + 1), kNone);
-    std::vector<int> from(cost.size(), -1);
+    std::vector<float>& cost = pathCost_;
+    std::vector<int>& from = pathFrom_;
+    cost.assign(static_cast<std::size_t>(lanes) * (kRows + 1), kNone);
+    from.assign(cost.size(), -1);
     auto at = [lanes](int row, int lane) { return static_cast<std::size_t>(row) * lanes + lane; };
 
     // Row 1: the lanes a row of steering reaches from where the crowd is (the nearest if none).
@@ -378,7 +384,8 @@ std::optional<float> SteeringPlanner::target(const Level& level) {
     for (int i = 0; i < lanes; ++i)
         if (std::fabs(xs[i] - crowd_.x) <= reachX || i == nearest)
             cost[at(1, i)] = cellCost(1, xs[i]) + 0.01f * std::fabs(xs[i] - crowd_.x);
-    std::vector<float> moveCost(static_cast<std::size_t>(reach) + 1);
+    std::vector<float>& moveCost = moveCost_;
+    moveCost.resize(static_cast<std::size_t>(reach) + 1);
     for (int r = 2; r <= kRows; ++r) {
         // Moving costs a little more the later it comes: act early, not at the last row.
         const float perLane = 0.002f * (1 + static_cast<float>(r) / kRows);
@@ -387,9 +394,18 @@ std::optional<float> SteeringPlanner::target(const Level& level) {
         for (int i = 0; i < lanes; ++i) {
             float best = kNone;
             int arg = -1;
-            for (int j = std::max(0, i - reach); j <= std::min(lanes - 1, i + reach); ++j) {
+            auto consider = [&](int j) {
                 const float c = before[j] + moveCost[std::abs(i - j)];
                 if (c < best) best = c, arg = j;
+            };
+            if (reach == 2 && i >= 2 && i + 2 < lanes) { // the keys' usual reach, spelt out: the same sums in the same order
+                consider(i - 2);
+                consider(i - 1);
+                consider(i);
+                consider(i + 1);
+                consider(i + 2);
+            } else {
+                for (int j = std::max(0, i - reach); j <= std::min(lanes - 1, i + reach); ++j) consider(j);
             }
             if (arg < 0) continue;
             cost[at(r, i)] = best + cellCost(r, xs[i]);

@@ -128,6 +128,9 @@ private:
     std::optional<TrackRect> boss_;
     float jumpLength_ = 5;
     std::vector<Row> rows_; // the plan's rows, 1 to kRows (0 unused)
+    // The path search's tables, by row and lane.
+    std::vector<float> laneX_, pathCost_, moveCost_;
+    std::vector<int> pathFrom_;
 };
 
 } // namespace app

@@ -87,9 +87,10 @@ void Broadphase::crossPairs() {
         for (std::uint32_t l : settled_.large()) consider(l);
     else
         consider(0);
+    const float room = gridded ? settled_.roundingRoom(all) : 0.0f;
     for (const BroadProxy& m : movingProxies_) {
         near_.clear();
-        if (gridded) settled_.smallNear(m.bounds, near_);
+        if (gridded) settled_.smallNear(m.bounds, room, near_);
         near_.insert(near_.end(), nearLarge_.begin(), nearLarge_.end());
         for (std::uint32_t s : near_) {
             const BroadProxy& o = settledProxies_[s];

@@ -223,17 +223,25 @@ void CandidateGrid::smallPairs() {
     foundCount_ = count;
 }
 
-void CandidateGrid::smallNear(const Aabb& box, std::vector<std::uint32_t>& out) const {
+float CandidateGrid::roundingRoom(const Aabb& around) const {
+    // Far from the origin a float's step is large, and the exact tests round otherwise than
+    // bounds do: 2^-16 of the farthest coordinate is some 500 float steps.
+    float far = 0;
+    for (const Aabb* b : {&around, &smallExtent_})
+        for (int k = 0; k < 3; k += 2) far = std::max({far, std::abs(b->min[k]), std::abs(b->max[k])});
+    return far * 0x1p-16f;
+}
+
+void CandidateGrid::smallNear(const Aabb& box, float room, std::vector<std::uint32_t>& out) const {
     if (small_.empty()) return;
-    // As for a large proxy (largePairs), and one cell more on each side: far from the origin a
-    // coordinate's rounding may reach a cell.
-    const float half = cellSize_ * 0.5f + skin_;
-    const Vec3 reach(half + cellSize_);
+    // As for a large proxy (largePairs), and room for rounding.
+    const float half = cellSize_ * 0.5f + skin_ + room;
+    const Vec3 reach(half);
     if (!Aabb{box.min - reach, box.max + reach}.overlaps(smallExtent_)) return; // nowhere near any
-    std::int32_t x0 = cellCoord(box.min.x - half, invCell_) - 1;
-    std::int32_t x1 = cellCoord(box.max.x + half, invCell_) + 1;
-    std::int32_t z0 = cellCoord(box.min.z - half, invCell_) - 1;
-    std::int32_t z1 = cellCoord(box.max.z + half, invCell_) + 1;
+    std::int32_t x0 = cellCoord(box.min.x - half, invCell_);
+    std::int32_t x1 = cellCoord(box.max.x + half, invCell_);
+    std::int32_t z0 = cellCoord(box.min.z - half, invCell_);
+    std::int32_t z1 = cellCoord(box.max.z + half, invCell_);
     if (dense_) {
         x0 = std::max(x0, denseX0_);
         x1 = std::min(x1, denseX0_ + denseNx_ - 1);

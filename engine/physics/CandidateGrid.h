@@ -40,8 +40,10 @@ public:
 
     // After a call with at least two proxies, and while no other call is made: the grid's small
     // proxies (indices into that call's list) whose grown bounds may meet `box`, added to `out`
-    // (a few more may come too); and its large ones, which the grid does not hold.
-    void smallNear(const Aabb& box, std::vector<std::uint32_t>& out) const;
+    // (a few more may come too), with `room` for rounding (roundingRoom of a box around every
+    // box asked about); and its large ones, which the grid does not hold.
+    void smallNear(const Aabb& box, float room, std::vector<std::uint32_t>& out) const;
+    float roundingRoom(const Aabb& around) const;
     std::span<const std::uint32_t> large() const { return large_; }
     // Whether two proxies' shapes overlap, by the very test a step applies to a candidate pair
     // (`lower` has the lower id); the filters are not looked at.

@@ -145,8 +145,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, bool hidden, 
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         videoKeptForWindow = false;
     }
-    // Game controllers steer too; without the subsystem the game simply has none.
-    w->controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
     int width = options.width;
     int height = options.height;
@@ -234,6 +232,12 @@ void Window::setFullscreen(bool on) {
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::startControllers() {
+    if (controllersStarted_) return;
+    // Without the subsystem the game simply has none.
+    controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
 
 namespace {
 
@@ -349,7 +353,10 @@ private:
             presented_ = true;
             const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
             log::info("window: first frame presented " + std::to_string(std::lround(ms)) + " ms after the program started");
-            renderer_.prepare(); // the shaders the first frame did not need
+            // What the first frame did not need: the other shaders, and the controllers, whose
+            // start looks for devices (the ones plugged in arrive as events).
+            renderer_.prepare();
+            window_.startControllers();
         }
     }
 

@@ -66,6 +66,8 @@ public:
     void setFullscreen(bool on);
     bool fullscreen() const;
     void swap();
+    // Starts SDL's game controllers, which steer too (their devices arrive as events); once.
+    void startControllers();
     // True when swaps wait for the display (else the loop paces itself).
     bool vsync() const { return vsync_; }
     void setVsyncWorks(bool works) { vsync_ = works; }
