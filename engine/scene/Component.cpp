@@ -7,8 +7,6 @@ namespace bt {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
-
 const TypeInfo* Component::typeInfo() const {
     if (!type_) type_ = registry().find(typeid(*this));
     return type_;

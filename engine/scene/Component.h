@@ -18,7 +18,7 @@ public:
     ~Component() override;
 
     SceneObject& object() const { return *object_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     // The registered type (null for an unregistered C++ type).
     const TypeInfo* typeInfo() const;
     // True once destroy() was called on it or its object; it still exists until the frame ends.
@@ -39,6 +39,9 @@ private:
     friend class Scene;
     friend class TemplateInstantiator;
     SceneObject* object_ = nullptr;
+    // The object's, which it keeps for its life: the per-frame passes over thousands of
+    // components reach their placement without a visit to the object.
+    Transform* transform_ = nullptr;
     mutable const TypeInfo* type_ = nullptr;
     bool destroyPending_ = false;
 };

@@ -180,6 +180,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
 
 void SceneObject::attach(Component* c) {
     c->object_ = this;
+    c->transform_ = transform_.get();
     components_.emplace_back(c);
     if (auto* b = dynamic_cast<Behaviour*>(c)) scene_.behaviourAttached(*b);
 }

@@ -124,8 +124,19 @@ void GroupView::dropGone() {
 }
 
 bt::Vec3 GroupView::GetCenter() {
-    dropGone();
-    return Util::CenterPosition(manObjects);
+    // Mostly nobody is gone: the check and the sum then walk the fighters once, together, and add
+    // up what Util::CenterPosition would, in its order.
+    bt::Vec3 sum(0, 0, 0);
+    const std::size_t n = manObjects.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!manObjects[i] || (i < mans.size() && !mans[i])) {
+            dropGone();
+            return Util::CenterPosition(manObjects);
+        }
+        sum += manObjects[i]->transform().position();
+    }
+    if (n == 0) return Util::CenterPosition(manObjects);
+    return sum / static_cast<float>(n);
 }
 
 void GroupView::update() {

@@ -1,11 +1,14 @@
 // The crowd controller on a set-up level: adding fighters, deaths, end events, fight mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Text.h"
+#include "game/common/Util.h"
 #include "game/crowds/GroupPositionController.h"
 #include "game/fighters/ManController.h"
 #include "game/fighters/ManView.h"
@@ -173,6 +176,39 @@ TEST_F(Crowd, TheFinishPathPausesTheMusicAndLogsTheWin) {
     EXPECT_EQ(raised, 1);
     EXPECT_TRUE(logged(bt::log::Level::Info, "========胜利事件发送========="));
     EXPECT_TRUE(level().IsOver);
+}
+
+// The centre is the mean of the fighters still there, bit for bit the sum CenterPosition makes
+// of them; fighters destroyed without a death (gone only from the scene) leave both lists, the
+// rest keep their order; with nobody left it is NaN.
+TEST_F(Crowd, TheCentreIsTheMeanOfTheFightersStillThere) {
+    for (std::size_t i = 0; i < blue().manObjects.size(); ++i)
+        blue().manObjects[i]->transform().setPosition({0.37f * static_cast<float>(i), 0.1f, 3.3f + 1.7f * static_cast<float>(i)});
+    const std::vector<std::vector<std::size_t>> gone = {{}, {0, 3}, {3}, {0, 1, 2}};
+    for (const auto& picks : gone) {
+        SCOPED_TRACE(::testing::PrintToString(picks));
+        std::vector<bt::SceneObject*> left;
+        for (std::size_t i = 0; i < blue().manObjects.size(); ++i) {
+            if (std::find(picks.begin(), picks.end(), i) != picks.end()) scene().destroy(blue().manObjects[i].get());
+            else left.push_back(blue().manObjects[i].get());
+        }
+        frames(1);
+        const bt::Vec3 c = blue().GetCenter();
+        if (left.empty()) {
+            EXPECT_TRUE(std::isnan(c.x) && std::isnan(c.y) && std::isnan(c.z));
+            continue;
+        }
+        const bt::Vec3 want = Util::CenterPosition(left);
+        EXPECT_EQ(c.x, want.x);
+        EXPECT_EQ(c.y, want.y);
+        EXPECT_EQ(c.z, want.z);
+        ASSERT_EQ(blue().manObjects.size(), left.size());
+        ASSERT_EQ(blue().mans.size(), left.size());
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            EXPECT_EQ(blue().manObjects[i].get(), left[i]);
+            EXPECT_EQ(&blue().mans[i]->object(), left[i]);
+        }
+    }
 }
 
 TEST_F(Crowd, AFighterDiesOnce) {
