@@ -23,18 +23,13 @@ namespace {
 // The soname of SDL2_mixer 2.x, the major version the headers describe.
 constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
 
-struct Opened {
-    std::optional<MixerLibrary> table;
-    std::string failure;
-};
+} // namespace
 
-// Opens the library through SDL, as SDL opens its own; it stays open for the program's life.
-Opened open() {
-    Opened opened;
-    void* library = SDL_LoadObject(kLibrary);
+std::optional<MixerLibrary> openMixerLibrary(const char* file, std::string& failure) {
+    void* library = SDL_LoadObject(file);
     if (!library) {
-        opened.failure = std::string("cannot load SDL2_mixer: ") + SDL_GetError();
-        return opened;
+        failure = std::string("cannot load SDL2_mixer: ") + SDL_GetError();
+        return std::nullopt;
     }
     MixerLibrary table{};
     bool complete = true;
@@ -42,7 +37,7 @@ Opened open() {
         function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(SDL_LoadFunction(library, name));
         if (!function && complete) {
             complete = false;
-            opened.failure = std::string(kLibrary) + " has no " + name;
+            failure = std::string(file) + " has no " + name;
         }
     };
     find(table.init, "Mix_Init");
@@ -59,18 +54,16 @@ Opened open() {
     find(table.resume, "Mix_Resume");
     if (!complete) {
         SDL_UnloadObject(library);
-        return opened;
+        return std::nullopt;
     }
-    opened.table = table;
-    return opened;
+    return table;
 }
 
-} // namespace
-
 const MixerLibrary* mixerLibrary(std::string& failure) {
-    static const Opened opened = open();
-    if (!opened.table) failure = opened.failure;
-    return opened.table ? &*opened.table : nullptr;
+    static std::string why;
+    static const std::optional<MixerLibrary> opened = openMixerLibrary(kLibrary, why);
+    if (!opened) failure = why;
+    return opened ? &*opened : nullptr;
 }
 
 #endif

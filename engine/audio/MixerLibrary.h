@@ -6,6 +6,7 @@
 // the library is linked in.
 #include <SDL_mixer.h>
 
+#include <optional>
 #include <string>
 
 namespace bt {
@@ -25,9 +26,15 @@ struct MixerLibrary {
     decltype(&Mix_Resume) resume;
 };
 
-// The table, opening the library on the first call; null with `failure` saying why (no such
-// library, another major version than the one built against, a function missing), on this
-// call and every later one. Its errors are SDL's (SDL_GetError), as Mix_GetError says.
+// The table, opening SDL2_mixer on the first call; null with `failure` saying why, on this call
+// and every later one. Its errors are SDL's (SDL_GetError), as Mix_GetError says.
 const MixerLibrary* mixerLibrary(std::string& failure);
+
+#ifndef __EMSCRIPTEN__
+// Opens `file` through SDL, as SDL opens its own libraries, and finds every function of the
+// table in it; nothing (and the library closed again) with `failure` saying why when it cannot
+// be loaded or lacks one. An opened library stays open.
+std::optional<MixerLibrary> openMixerLibrary(const char* file, std::string& failure);
+#endif
 
 } // namespace bt
