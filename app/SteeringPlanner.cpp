@@ -150,8 +150,9 @@ void SteeringPlanner::readObstacles() {
         const int layer = c->object().layer();
         // Only walls, pads and deadly obstacles shape the plan here (gates, finish rows and the
         // rest are read elsewhere): the others' places are not worked out at all.
-        if (layer != Layers::LeftWall && layer != Layers::RightWall && layer != Layers::JumpPad && layer != Layers::Deadly)
-            continue;
+        const bool shapesPlan = layer == Layers::LeftWall || layer == Layers::RightWall ||
+                                layer == Layers::JumpPad || layer == Layers::Deadly;
+        if (!shapesPlan) continue;
         const TrackRect r = rectOf(*c);
         // Walls bound the track only where the crowd is.
         const bool besideCrowd = r.z0 <= crowd_.z + 20 && r.z1 >= crowd_.z - 2;
@@ -398,7 +399,8 @@ std::optional<float> SteeringPlanner::target(const Level& level) {
                 const float c = before[j] + moveCost[std::abs(i - j)];
                 if (c < best) best = c, arg = j;
             };
-            if (reach == 2 && i >= 2 && i + 2 < lanes) { // the keys' usual reach, spelt out: the same sums in the same order
+            // The keys' usual reach spelt out: the same sums, compared in the same order.
+            if (reach == 2 && i >= 2 && i + 2 < lanes) {
                 consider(i - 2);
                 consider(i - 1);
                 consider(i);

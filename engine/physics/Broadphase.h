@@ -3,16 +3,18 @@
 // its crowds move.
 //
 // A proxy the caller has vouched for as kept (BroadProxy::keptSteps: bounds and shape as they
-// were) for half a second of steps is at rest; it settles with the filters it has then. The proxies at rest are "settled" together, in one grid of their own
-// (CandidateGrid) built when they are settled: their pairs among themselves are found then and
-// hold as long as they stay. The others move, in a second grid that keeps its candidates while
-// they drift together. Each step every moving proxy asks the settled grid which settled proxies
-// lie near it and tests those exactly, so a crowd running down a long track past gates and finish
-// rows never wears out a candidate list by its motion relative to them.
+// were) for half a second of steps is at rest. The proxies at rest are "settled" together, with
+// the filters they have then, in one grid of their own (CandidateGrid) built when they are
+// settled: their pairs among themselves are found then and hold as long as they stay. The others
+// move, in a second grid that keeps its candidates while they drift together. Each step every
+// moving proxy asks the settled grid which settled proxies lie near it and tests those exactly,
+// so a crowd running down a long track past gates and finish rows never wears out a candidate
+// list by its motion relative to them.
 //
 // The settled ones are sorted out again when one of them changes in any way or leaves the set,
-// and when a good share of the moving ones has come to rest. Every pair is decided by the same
-// exact test whichever grid finds it, so the result is the same as a single grid's.
+// and when a good share of the moving ones has come to rest; bodies that stop and go make
+// settling wait longer. Every pair is decided by the same exact test whichever grid finds it,
+// so the result is the same as a single grid's.
 #include <cstdint>
 #include <span>
 #include <vector>

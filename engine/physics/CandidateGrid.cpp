@@ -232,17 +232,13 @@ float CandidateGrid::roundingRoom(const Aabb& around) const {
     return far * 0x1p-16f;
 }
 
-void CandidateGrid::smallNear(const Aabb& box, float room, std::vector<std::uint32_t>& out) const {
-    if (small_.empty()) return;
-    // As for a large proxy (largePairs), and room for rounding.
-    const float half = cellSize_ * 0.5f + skin_ + room;
-    const Vec3 reach(half);
-    if (!Aabb{box.min - reach, box.max + reach}.overlaps(smallExtent_)) return; // nowhere near any
+template <class Visit>
+void CandidateGrid::forEachSmallNear(const Aabb& box, float half, Visit&& visit) const {
     std::int32_t x0 = cellCoord(box.min.x - half, invCell_);
     std::int32_t x1 = cellCoord(box.max.x + half, invCell_);
     std::int32_t z0 = cellCoord(box.min.z - half, invCell_);
     std::int32_t z1 = cellCoord(box.max.z + half, invCell_);
-    if (dense_) {
+    if (dense_) { // only the occupied cells can hold anyone
         x0 = std::max(x0, denseX0_);
         x1 = std::min(x1, denseX0_ + denseNx_ - 1);
         z0 = std::max(z0, denseZ0_);
@@ -250,8 +246,8 @@ void CandidateGrid::smallNear(const Aabb& box, float room, std::vector<std::uint
         if (x0 > x1 || z0 > z1) return;
     }
     const double cells = (double(x1) - x0 + 1) * (double(z1) - z0 + 1);
-    if (!(cells <= double(small_.size()))) { // NaN bounds too
-        out.insert(out.end(), small_.begin(), small_.end());
+    if (cells > double(small_.size())) {
+        for (std::uint32_t s : small_) visit(s);
         return;
     }
     for (std::int32_t z = z0; z <= z1; ++z)
@@ -260,8 +256,17 @@ void CandidateGrid::smallNear(const Aabb& box, float room, std::vector<std::uint
             if (h == kNoBucket) continue;
             const std::uint32_t begin = h ? bucketStart_[h - 1] : 0;
             for (std::uint32_t k = begin; k < bucketStart_[h]; ++k)
-                if (entries_[k].cx == x && entries_[k].cz == z) out.push_back(entries_[k].proxy);
+                if (entries_[k].cx == x && entries_[k].cz == z) visit(entries_[k].proxy);
         }
+}
+
+void CandidateGrid::smallNear(const Aabb& box, float room, std::vector<std::uint32_t>& out) const {
+    if (small_.empty()) return;
+    // As for a large proxy (largePairs), and room for rounding.
+    const float half = cellSize_ * 0.5f + skin_ + room;
+    const Vec3 reach(half);
+    if (!Aabb{box.min - reach, box.max + reach}.overlaps(smallExtent_)) return; // nowhere near any
+    forEachSmallNear(box, half, [&out](std::uint32_t s) { out.push_back(s); });
 }
 
 void CandidateGrid::largePairs(const std::vector<BroadProxy>& proxies) {
@@ -269,33 +274,9 @@ void CandidateGrid::largePairs(const std::vector<BroadProxy>& proxies) {
     const float half = cellSize_ * 0.5f + skin_;
     for (std::uint32_t l : large_) {
         const BroadProxy& p = proxies[l];
-        auto test = [&](std::uint32_t other) {
+        forEachSmallNear(p.bounds, half, [&](std::uint32_t other) {
             if (fatBoundsMeet(p, proxies[other])) addFound(l, other);
-        };
-        std::int32_t x0 = cellCoord(p.bounds.min.x - half, invCell_);
-        std::int32_t x1 = cellCoord(p.bounds.max.x + half, invCell_);
-        std::int32_t z0 = cellCoord(p.bounds.min.z - half, invCell_);
-        std::int32_t z1 = cellCoord(p.bounds.max.z + half, invCell_);
-        if (dense_) { // only the occupied cells can hold anyone
-            x0 = std::max(x0, denseX0_);
-            x1 = std::min(x1, denseX0_ + denseNx_ - 1);
-            z0 = std::max(z0, denseZ0_);
-            z1 = std::min(z1, denseZ0_ + denseNz_ - 1);
-            if (x0 > x1 || z0 > z1) continue;
-        }
-        const double cells = (double(x1) - x0 + 1) * (double(z1) - z0 + 1);
-        if (cells > double(small_.size())) {
-            for (std::uint32_t s : small_) test(s);
-            continue;
-        }
-        for (std::int32_t z = z0; z <= z1; ++z)
-            for (std::int32_t x = x0; x <= x1; ++x) {
-                const std::uint32_t h = bucketOf(x, z);
-                if (h == kNoBucket) continue;
-                const std::uint32_t begin = h ? bucketStart_[h - 1] : 0;
-                for (std::uint32_t k = begin; k < bucketStart_[h]; ++k)
-                    if (entries_[k].cx == x && entries_[k].cz == z) test(entries_[k].proxy);
-            }
+        });
     }
     // Large against large: a sweep along the track.
     std::sort(large_.begin(), large_.end(),

@@ -90,6 +90,10 @@ private:
     void fillGrid(const std::vector<BroadProxy>& proxies);
     void smallPairs();
     void largePairs(const std::vector<BroadProxy>& proxies);
+    // Calls `visit` with each small proxy whose centre lies within `half` of `box` on the ground
+    // (and maybe a few more).
+    template <class Visit>
+    void forEachSmallNear(const Aabb& box, float half, Visit&& visit) const;
     void sortCandidates(const std::vector<BroadProxy>& proxies);
     static constexpr std::uint32_t kNoBucket = 0xffffffffu;
     // The bucket of a cell; kNoBucket for a cell outside a dense table (so it is empty).

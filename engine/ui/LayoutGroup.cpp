@@ -13,7 +13,8 @@ void LayoutGroup::arrange() {
     const RectTransform* own = uiPartsOf(object()).rect;
     if (!own) return;
     const Rect r = own->rect_;
-    std::vector<Item> items;
+    std::vector<Item>& items = items_;
+    items.clear();
     for (std::size_t i = 0; i < object().childCount(); ++i) {
         SceneObject* child = object().child(i);
         if (!child->activeInHierarchy()) continue;
@@ -27,7 +28,8 @@ void LayoutGroup::arrange() {
 
     const Vec2 areaMin = r.min + Vec2(paddingLeft(), paddingBottom());
     const Vec2 areaSize = r.size - Vec2(paddingLeft() + paddingRight(), paddingTop() + paddingBottom());
-    std::vector<Vec2> corners;
+    std::vector<Vec2>& corners = corners_;
+    corners.clear();
     place(items, corners, areaMin, areaSize);
 
     // Anchored at this rectangle's upper-left corner, each child's pivot lands where its

@@ -39,6 +39,11 @@ protected:
     float paddingRight() const { return padding.y; }
     float paddingTop() const { return padding.z; }
     float paddingBottom() const { return padding.w; }
+
+private:
+    // Kept between layouts (one runs every frame).
+    std::vector<Item> items_;
+    std::vector<Vec2> corners_;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {

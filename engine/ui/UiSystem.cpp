@@ -66,19 +66,26 @@ void UiSystem::remove(Canvas& c) {
 }
 
 std::vector<Canvas*> UiSystem::canvases() const {
-    struct Entry {
-        Canvas* canvas;
-        std::vector<int> place;
-    };
-    std::vector<Entry> entries;
-    for (const auto& c : canvases_)
-        if (c && c->isActiveAndEnabled()) entries.push_back({c.get(), scenePlace(c->object())});
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
-        return a.place < b.place;
-    });
     std::vector<Canvas*> out;
-    for (const Entry& e : entries) out.push_back(e.canvas);
+    for (const auto& c : canvases_)
+        if (c && c->isActiveAndEnabled()) out.push_back(c.get());
+    auto bySortOrder = [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; };
+    std::stable_sort(out.begin(), out.end(), bySortOrder);
+    // Canvases of one sort order go in scene order: their places are looked up only then.
+    for (auto run = out.begin(); run != out.end();) {
+        const auto end = std::upper_bound(run, out.end(), *run, bySortOrder);
+        if (end - run > 1) {
+            struct Entry {
+                Canvas* canvas;
+                std::vector<int> place;
+            };
+            std::vector<Entry> entries;
+            for (auto it = run; it != end; ++it) entries.push_back({*it, scenePlace((*it)->object())});
+            std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.place < b.place; });
+            for (std::size_t k = 0; k < entries.size(); ++k) run[static_cast<std::ptrdiff_t>(k)] = entries[k].canvas;
+        }
+        run = end;
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace bt {
@@ -164,6 +165,28 @@ TEST_F(PointerRouting, DrawListIsSiblingOrderWithoutTransparentGraphics) {
     layout();
     EXPECT_EQ(ui::system().graphics(), (std::vector<Graphic*>{back, overImage, front, label}));
     EXPECT_EQ(ui::drawList(), (std::vector<Graphic*>{overImage, front, label}));
+}
+
+// Canvases are drawn and hit by sort order, those of one order in scene order (depth first),
+// wherever they were made from.
+TEST_F(PointerRouting, CanvasesGoBySortOrderThenSceneOrder) {
+    auto canvasAt = [this](const char* name, SceneObject* parent, int sortOrder) {
+        SceneObject* o = scene().createObject(name, parent);
+        Canvas* c = o->addComponent<Canvas>();
+        c->sortOrder = sortOrder;
+        return c;
+    };
+    SceneObject* holder = scene().createObject("Holder");
+    holder->setAsFirstSibling();
+    Canvas* late = canvasAt("Late", nullptr, 2);
+    Canvas* nested = canvasAt("Nested", holder, 0); // made later, but first in the scene
+    Canvas* early = canvasAt("Early", nullptr, 2);
+    early->object().setAsFirstSibling();
+    Canvas* low = canvasAt("Low", nullptr, -1);
+    std::vector<Canvas*> order;
+    for (Canvas* c : ui::system().canvases())
+        if (c != canvas) order.push_back(c);
+    EXPECT_EQ(order, (std::vector<Canvas*>{low, nested, early, late}));
 }
 
 } // namespace
