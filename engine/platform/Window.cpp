@@ -108,7 +108,7 @@ std::optional<std::string> whyNoWindow() {
     // the rest of the video start.
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return noDisplayMessage(std::string("SDL: ") + SDL_GetError());
     glpreload::start();
-    auto refuse = [](std::string why) {
+    auto refuse = [](const std::string& why) {
         glpreload::release();
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         return noDisplayMessage(why);
