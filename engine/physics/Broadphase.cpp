@@ -9,9 +9,10 @@ namespace {
 
 // Settling waits for a few proxies at rest, and for a quarter of the moving ones: sorting them
 // out again costs a grid. One at rest among moving ones (a marker left behind) wears out the
-// moving grid's candidates, though: after a few new grids it is settled too.
+// moving grid's candidates, though: once it has had the moving grid built anew a few times, it
+// is settled too.
 constexpr std::size_t kFewestToSettle = 8;
-constexpr std::uint64_t kMovingGridsToSettle = 4;
+constexpr std::uint32_t kStillDriftsToSettle = 4;
 // With nothing settled, the proxies at rest are counted every few steps (settling may come late).
 constexpr std::uint32_t kLookEvery = 8;
 
@@ -57,7 +58,7 @@ bool Broadphase::look(const std::vector<BroadProxy>& proxies, std::size_t& atRes
 
 void Broadphase::settle(const std::vector<BroadProxy>& proxies) {
     ++settlings_;
-    movingGridsAtSettling_ = moving_.rebuilds();
+    stillDrifts_ = 0;
     isSettled_.resize(proxies.size());
     settledShapes_.clear();
     settledProxies_.clear();
@@ -127,7 +128,7 @@ std::span<const std::uint64_t> Broadphase::findPairs(const std::vector<BroadProx
     noteSettledChange(settledChanged);
     const std::size_t moving = proxies.size() - std::min(proxies.size(), settledProxies_.size());
     if (settledChanged || settlingDue(atRest, moving)) settle(proxies);
-    if (settledProxies_.empty()) return moving_.findPairs(proxies);
+    if (settledProxies_.empty()) return movingPairs(proxies);
 
     movingProxies_.clear();
     for (std::size_t i = 0; i < proxies.size(); ++i)
@@ -144,21 +145,28 @@ bool Broadphase::settlingDue(const std::vector<BroadProxy>& moving) const {
 
 bool Broadphase::settlingDue(std::size_t atRest, std::size_t moving) const {
     if (atRest >= kFewestToSettle && atRest * 4 >= moving) return true;
-    return atRest > 0 && moving_.rebuilds() - movingGridsAtSettling_ >= kMovingGridsToSettle;
+    return atRest > 0 && stillDrifts_ >= kStillDriftsToSettle;
+}
+
+std::span<const std::uint64_t> Broadphase::movingPairs(const std::vector<BroadProxy>& moving) {
+    const auto pairs = moving_.findPairs(moving);
+    const std::uint32_t drifted = moving_.driftedProxy();
+    if (drifted != CandidateGrid::kNoProxy && moving[drifted].keptSteps >= restSteps_) ++stillDrifts_;
+    return pairs;
 }
 
 std::span<const std::uint64_t> Broadphase::findPairsBesideSettled(const std::vector<BroadProxy>& moving) {
     noteSettledChange(false);
-    if (settledProxies_.empty()) return moving_.findPairs(moving);
+    if (settledProxies_.empty()) return movingPairs(moving);
     return pairsBesideSettled(moving);
 }
 
 std::span<const std::uint64_t> Broadphase::pairsBesideSettled(const std::vector<BroadProxy>& moving) {
-    const auto movingPairs = moving_.findPairs(moving);
+    const auto amongMoving = movingPairs(moving);
     crossPairs(moving);
     // Three sorted lists, of pairs no two of them share, into one.
-    merged_.resize(settledPairs_.size() + movingPairs.size());
-    std::merge(settledPairs_.begin(), settledPairs_.end(), movingPairs.begin(), movingPairs.end(), merged_.begin());
+    merged_.resize(settledPairs_.size() + amongMoving.size());
+    std::merge(settledPairs_.begin(), settledPairs_.end(), amongMoving.begin(), amongMoving.end(), merged_.begin());
     pairs_.resize(merged_.size() + cross_.size());
     std::merge(merged_.begin(), merged_.end(), cross_.begin(), cross_.end(), pairs_.begin());
     return pairs_;

@@ -64,13 +64,16 @@ private:
     // Settling waits longer after a change of the settled ones, less after a calm.
     void noteSettledChange(bool changed);
     std::span<const std::uint64_t> pairsBesideSettled(const std::vector<BroadProxy>& moving);
+    // The moving grid's pairs, noting when a proxy at rest wore its candidates out.
+    std::span<const std::uint64_t> movingPairs(const std::vector<BroadProxy>& moving);
     void crossPairs(const std::vector<BroadProxy>& moving);
 
     std::uint32_t restSteps_ = kRestSteps; // steps kept that settle a proxy now
     std::uint32_t calmSteps_ = 0;          // steps since a settled one last changed
     std::uint32_t countdown_ = 0;          // steps, for counting those at rest
     std::uint64_t settlings_ = 0;
-    std::uint64_t movingGridsAtSettling_ = 0; // the moving grid's rebuilds() when last settled
+    // Times since the last settling that the moving grid was built anew for a proxy at rest.
+    std::uint32_t stillDrifts_ = 0;
     std::vector<std::uint8_t> isSettled_;  // this step, by proxy
 
     CandidateGrid settled_;

@@ -364,6 +364,7 @@ inline Vec4 CandidateGrid::placeOf(const BroadProxy& p, bool sphere) {
 // frame moving with the mean drift, has moved and grown by at most half the skin altogether.
 // Fills this step's spheres on the way.
 bool CandidateGrid::canReuse(const std::vector<BroadProxy>& proxies) {
+    drifted_ = kNoProxy;
     const std::size_t n = proxies.size();
     if (reference_.size() != n) return false;
     Lanes drift{0, 0, 0, 0};
@@ -396,7 +397,10 @@ bool CandidateGrid::canReuse(const std::vector<BroadProxy>& proxies) {
         const float room = allowed - m[3];
         const Lanes off = m - drift;
         const float offSquared = (off[0] * off[0] + off[1] * off[1]) + off[2] * off[2];
-        if (!(room >= 0 && offSquared <= room * room)) return false; // NaN fails too
+        if (!(room >= 0 && offSquared <= room * room)) { // NaN fails too
+            drifted_ = static_cast<std::uint32_t>(i);
+            return false;
+        }
     }
     return true;
 }

@@ -313,6 +313,28 @@ void PhysicsWorld::placeColliders() {
     }
 }
 
+// One that came out different in the step before most likely does again (a body on the move):
+// its new shape goes in place, and only once in eight steps is it compared with the last, to
+// find one that stands still though it is set anew every frame.
+inline void PhysicsWorld::replace(std::uint32_t i, Collider& c, const Transform& t) {
+    Slot& s = slots_[i];
+    const std::uint32_t version = t.version(); // placing the shape leaves it as it is
+    if (s.placed && version == s.transformVersion && c.shapeVersion_ == s.shapeVersion) return;
+    s.transformVersion = version;
+    s.shapeVersion = c.shapeVersion_;
+    if (s.placed && (s.shapeChangedAt + 1 != steps_ || steps_ % 8 == 0)) {
+        WorldShape shape;
+        c.computeWorldShape(t, shape);
+        if (shape.identical(s.shape)) return;
+        s.shape = shape;
+    } else {
+        c.computeWorldShape(t, s.shape);
+    }
+    s.placed = true;
+    s.boundsStale = true;
+    s.shapeChangedAt = steps_;
+}
+
 // What placement and the broadphase look at, as briefly as can be: most of a track is settled.
 // (The layer matrix is looked at once for all, before the pass.)
 [[gnu::always_inline]] inline bool PhysicsWorld::settledAsItWas(std::uint32_t i, std::uint32_t destroyCount,
@@ -388,23 +410,6 @@ bool PhysicsWorld::placeSlots(std::uint32_t destroyCount) {
         p.keptSteps = steps_ - s.shapeChangedAt; // wraps after years: one change more
     }
     return true;
-}
-
-void PhysicsWorld::replace(std::uint32_t i, Collider& c, const Transform& t) {
-    Slot& s = slots_[i];
-    const std::uint32_t version = t.version(); // placing the shape leaves it as it is
-    if (s.placed && version == s.transformVersion && c.shapeVersion_ == s.shapeVersion) return;
-    // Moved to where it was (a marker set to the same point every frame) it is still kept.
-    WorldShape shape;
-    c.computeWorldShape(t, shape);
-    if (!s.placed || !shape.identical(s.shape)) {
-        s.shape = shape;
-        s.boundsStale = true;
-        s.shapeChangedAt = steps_;
-    }
-    s.transformVersion = version;
-    s.shapeVersion = c.shapeVersion_;
-    s.placed = true;
 }
 
 void PhysicsWorld::findPairs() {
