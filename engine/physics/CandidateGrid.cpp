@@ -364,7 +364,6 @@ inline Vec4 CandidateGrid::placeOf(const BroadProxy& p, bool sphere) {
 // frame moving with the mean drift, has moved and grown by at most half the skin altogether.
 // Fills this step's spheres on the way.
 bool CandidateGrid::canReuse(const std::vector<BroadProxy>& proxies) {
-    drifted_ = kNoProxy;
     const std::size_t n = proxies.size();
     if (reference_.size() != n) return false;
     Lanes drift{0, 0, 0, 0};
@@ -529,6 +528,7 @@ std::span<const std::uint64_t> CandidateGrid::findPairsAnew(const std::vector<Br
 }
 
 std::span<const std::uint64_t> CandidateGrid::findPairs(const std::vector<BroadProxy>& proxies) {
+    drifted_ = kNoProxy;
     if (proxies.size() < 2) {
         reference_.clear();
         rowStart_.clear();
