@@ -1,5 +1,6 @@
-// No control of any panel lies under an advert the host shows while that panel is up, in a
-// portrait window, a landscape one and a tall phone: each is drawn in its 9:16 column.
+// No control of any panel lies under an advert the host shows while that panel is up, and no part
+// of a panel lies under the currency counters it shows, in a portrait window, a landscape one and a
+// tall phone: each is drawn in its 9:16 column.
 #include <gtest/gtest.h>
 
 #include "engine/platform/HostDesktop.h"
@@ -63,6 +64,28 @@ TEST_P(OverlayClearance, NoControlOfAnyPanelLiesUnderAnAdvert) {
             const bt::Rect r = bt::rectTransformOf(button->object()).screenRect();
             for (const auto& [name, advert] : shown)
                 EXPECT_FALSE(overlaps(r, advert)) << button->object().uniquePath() << " lies under the " << name;
+        }
+        PanelManager::Close(*res);
+        frames(1);
+    }
+}
+
+// The panels that show the gold and gem counters keep their other parts below and beside them: a
+// badge or a box over the counters hides the numbers the win pays into.
+TEST_P(OverlayClearance, NothingOfAPanelLiesUnderItsCurrencyCounters) {
+    for (const PanelRes* res : {&PanelsRes::GamePanel, &PanelsRes::GoldRanPanel}) {
+        bt::SceneObject& panel = PanelManager::Open(*res, {})->object();
+        frames(res == &PanelsRes::GamePanel ? 150 : 2); // the game panel's buttons come back after 2 s
+        bt::SceneObject* counters = panel.find("Currency");
+        ASSERT_TRUE(counters) << res->url;
+        const bt::Rect bar = bt::rectTransformOf(*counters).screenRect();
+        const bt::Rect screen = bt::rectTransformOf(panel).screenRect();
+        for (std::size_t i = 0; i < panel.childCount(); ++i) {
+            bt::SceneObject* part = panel.child(i);
+            if (part == counters || !part->activeInHierarchy()) continue;
+            const bt::Rect r = bt::rectTransformOf(*part).screenRect();
+            if (r.size == screen.size) continue; // the shade behind everything
+            EXPECT_FALSE(overlaps(r, bar)) << part->uniquePath() << " lies under the currency counters";
         }
         PanelManager::Close(*res);
         frames(1);
