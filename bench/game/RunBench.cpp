@@ -207,6 +207,18 @@ void BM_BlueSetUp(benchmark::State& state) {
 }
 BENCHMARK(BM_BlueSetUp)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The played frames of a level, from the start tap to its outcome (or three minutes). A function
+// of its own so that callgrind can count them apart from the set-up:
+//   valgrind --tool=callgrind --toggle-collect='*playLevel*' bluetide_bench --benchmark_filter=BM_LevelRun
+[[gnu::noinline]] int playLevel(World& w, const Level& level) {
+    int frames = 0;
+    while (!level.IsOver && frames < 60 * 180) {
+        w.engine->runFrame();
+        ++frames;
+    }
+    return frames;
+}
+
 void BM_LevelRun(benchmark::State& state) {
     double gameSeconds = 0;
     double wallSeconds = 0;
@@ -218,11 +230,7 @@ void BM_LevelRun(benchmark::State& state) {
         Level* level = LevelManager::Instance->Level.get();
         level->IsStart = true;
         const auto t0 = Clock::now();
-        int frames = 0;
-        while (!level->IsOver && frames < 60 * 180) {
-            w.engine->runFrame();
-            ++frames;
-        }
+        const int frames = playLevel(w, *level);
         wallSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
         gameSeconds += frames / 60.0;
         outcomes += level->IsOver ? 1 : 0;

@@ -8,8 +8,11 @@ namespace bt {
 namespace {
 
 // Settling waits for a few proxies at rest, and for a quarter of the moving ones: sorting them
-// out again costs a grid.
+// out again costs a grid. One at rest among moving ones (a marker left behind) wears out the
+// moving grid's candidates, though: once it has had the moving grid built anew a few times, it
+// is settled too.
 constexpr std::size_t kFewestToSettle = 8;
+constexpr std::uint32_t kStillDriftsToSettle = 4;
 // With nothing settled, the proxies at rest are counted every few steps (settling may come late).
 constexpr std::uint32_t kLookEvery = 8;
 
@@ -54,6 +57,8 @@ bool Broadphase::look(const std::vector<BroadProxy>& proxies, std::size_t& atRes
 }
 
 void Broadphase::settle(const std::vector<BroadProxy>& proxies) {
+    ++settlings_;
+    stillDrifts_ = 0;
     isSettled_.resize(proxies.size());
     settledShapes_.clear();
     settledProxies_.clear();
@@ -70,13 +75,13 @@ void Broadphase::settle(const std::vector<BroadProxy>& proxies) {
     settledPairs_.assign(pairs.begin(), pairs.end());
 }
 
-void Broadphase::crossPairs() {
+void Broadphase::crossPairs(const std::vector<BroadProxy>& moving) {
     cross_.clear();
-    if (movingProxies_.empty() || settledProxies_.empty()) return;
+    if (moving.empty() || settledProxies_.empty()) return;
     // The settled grid holds its small ones; the large ones are tested against every moving one
     // near them all (spheres always: their test does not look at the bounds).
     Aabb all{Vec3(INFINITY), Vec3(-INFINITY)};
-    for (const BroadProxy& m : movingProxies_) include(all, m.bounds);
+    for (const BroadProxy& m : moving) include(all, m.bounds);
     const bool gridded = settledProxies_.size() >= 2;
     nearLarge_.clear();
     auto consider = [&](std::uint32_t l) {
@@ -88,7 +93,7 @@ void Broadphase::crossPairs() {
     else
         consider(0);
     const float room = gridded ? settled_.roundingRoom(all) : 0.0f;
-    for (const BroadProxy& m : movingProxies_) {
+    for (const BroadProxy& m : moving) {
         near_.clear();
         if (gridded) settled_.smallNear(m.bounds, room, near_);
         near_.insert(near_.end(), nearLarge_.begin(), nearLarge_.end());
@@ -104,31 +109,64 @@ void Broadphase::crossPairs() {
     std::sort(cross_.begin(), cross_.end());
 }
 
-std::span<const std::uint64_t> Broadphase::findPairs(const std::vector<BroadProxy>& proxies) {
-    std::size_t atRest = 0;
-    const bool settledChanged = look(proxies, atRest);
+void Broadphase::noteSettledChange(bool changed) {
     // Bodies that stop and go (fighters in a fight) would have the settled ones sorted out again
     // and again: each time one of them changes, settling asks for twice the rest; calm brings
     // it back down.
-    if (settledChanged) {
+    if (changed) {
         restSteps_ = std::min(2 * restSteps_, kMostRestSteps);
         calmSteps_ = 0;
     } else if (++calmSteps_ >= kCalmSteps) {
         restSteps_ = std::max(restSteps_ / 2, kRestSteps);
         calmSteps_ = 0;
     }
+}
+
+std::span<const std::uint64_t> Broadphase::findPairs(const std::vector<BroadProxy>& proxies) {
+    std::size_t atRest = 0;
+    const bool settledChanged = look(proxies, atRest);
+    noteSettledChange(settledChanged);
     const std::size_t moving = proxies.size() - std::min(proxies.size(), settledProxies_.size());
-    if (settledChanged || (atRest >= kFewestToSettle && atRest * 4 >= moving)) settle(proxies);
-    if (settledProxies_.empty()) return moving_.findPairs(proxies);
+    if (settledChanged || settlingDue(atRest, moving)) settle(proxies);
+    if (settledProxies_.empty()) return movingPairs(proxies);
 
     movingProxies_.clear();
     for (std::size_t i = 0; i < proxies.size(); ++i)
         if (!isSettled_[i]) movingProxies_.push_back(proxies[i]);
-    const auto movingPairs = moving_.findPairs(movingProxies_);
-    crossPairs();
+    return pairsBesideSettled(movingProxies_);
+}
+
+// As look and findPairs count and decide when nothing settled has changed.
+bool Broadphase::settlingDue(const std::vector<BroadProxy>& moving) const {
+    std::size_t atRest = 0;
+    for (const BroadProxy& p : moving) atRest += p.keptSteps >= restSteps_;
+    return settlingDue(atRest, moving.size());
+}
+
+bool Broadphase::settlingDue(std::size_t atRest, std::size_t moving) const {
+    if (atRest >= kFewestToSettle && atRest * 4 >= moving) return true;
+    return atRest > 0 && stillDrifts_ >= kStillDriftsToSettle;
+}
+
+std::span<const std::uint64_t> Broadphase::movingPairs(const std::vector<BroadProxy>& moving) {
+    const auto pairs = moving_.findPairs(moving);
+    const std::uint32_t drifted = moving_.driftedProxy();
+    if (drifted != CandidateGrid::kNoProxy && moving[drifted].keptSteps >= restSteps_) ++stillDrifts_;
+    return pairs;
+}
+
+std::span<const std::uint64_t> Broadphase::findPairsBesideSettled(const std::vector<BroadProxy>& moving) {
+    noteSettledChange(false);
+    if (settledProxies_.empty()) return movingPairs(moving);
+    return pairsBesideSettled(moving);
+}
+
+std::span<const std::uint64_t> Broadphase::pairsBesideSettled(const std::vector<BroadProxy>& moving) {
+    const auto amongMoving = movingPairs(moving);
+    crossPairs(moving);
     // Three sorted lists, of pairs no two of them share, into one.
-    merged_.resize(settledPairs_.size() + movingPairs.size());
-    std::merge(settledPairs_.begin(), settledPairs_.end(), movingPairs.begin(), movingPairs.end(), merged_.begin());
+    merged_.resize(settledPairs_.size() + amongMoving.size());
+    std::merge(settledPairs_.begin(), settledPairs_.end(), amongMoving.begin(), amongMoving.end(), merged_.begin());
     pairs_.resize(merged_.size() + cross_.size());
     std::merge(merged_.begin(), merged_.end(), cross_.begin(), cross_.end(), pairs_.begin());
     return pairs_;

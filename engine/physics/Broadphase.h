@@ -32,6 +32,17 @@ public:
     // ids; valid until the next call. `proxies` must be in ascending id order.
     std::span<const std::uint64_t> findPairs(const std::vector<BroadProxy>& proxies);
 
+    // For a caller that keeps track of the settled ones (settledIds) and finds every one of them
+    // as it was when settled: the same shape, owner and filters, still taking part. Then, unless
+    // settling is due, it may leave them out: findPairsBesideSettled(moving), with `moving` every
+    // other proxy in ascending id order, gives what findPairs over all of them would.
+    bool settlingDue(const std::vector<BroadProxy>& moving) const;
+    std::span<const std::uint64_t> findPairsBesideSettled(const std::vector<BroadProxy>& moving);
+    // The settled ones' ids, ascending; and how many times they were sorted out, so a caller
+    // knows when to look at them again.
+    std::span<const std::uint32_t> settledIds() const { return settledIds_; }
+    std::uint64_t settlings() const { return settlings_; }
+
     // Steps a proxy must be kept before it may be settled; up to kMostRestSteps while settled
     // ones keep changing, back after kCalmSteps without a change.
     static constexpr std::uint32_t kRestSteps = 30;
@@ -48,12 +59,21 @@ private:
     // Whether each proxy is among the settled ones (isSettled_); true when a settled one changed
     // (its shape, or a filter) or left. Counts the others that have been kept long enough to settle.
     bool look(const std::vector<BroadProxy>& proxies, std::size_t& atRest);
+    bool settlingDue(std::size_t atRest, std::size_t moving) const;
     void settle(const std::vector<BroadProxy>& proxies);
-    void crossPairs();
+    // Settling waits longer after a change of the settled ones, less after a calm.
+    void noteSettledChange(bool changed);
+    std::span<const std::uint64_t> pairsBesideSettled(const std::vector<BroadProxy>& moving);
+    // The moving grid's pairs, noting when a proxy at rest wore its candidates out.
+    std::span<const std::uint64_t> movingPairs(const std::vector<BroadProxy>& moving);
+    void crossPairs(const std::vector<BroadProxy>& moving);
 
     std::uint32_t restSteps_ = kRestSteps; // steps kept that settle a proxy now
     std::uint32_t calmSteps_ = 0;          // steps since a settled one last changed
     std::uint32_t countdown_ = 0;          // steps, for counting those at rest
+    std::uint64_t settlings_ = 0;
+    // Times since the last settling that the moving grid was built anew for a proxy at rest.
+    std::uint32_t stillDrifts_ = 0;
     std::vector<std::uint8_t> isSettled_;  // this step, by proxy
 
     CandidateGrid settled_;

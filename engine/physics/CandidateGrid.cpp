@@ -396,7 +396,10 @@ bool CandidateGrid::canReuse(const std::vector<BroadProxy>& proxies) {
         const float room = allowed - m[3];
         const Lanes off = m - drift;
         const float offSquared = (off[0] * off[0] + off[1] * off[1]) + off[2] * off[2];
-        if (!(room >= 0 && offSquared <= room * room)) return false; // NaN fails too
+        if (!(room >= 0 && offSquared <= room * room)) { // NaN fails too
+            drifted_ = static_cast<std::uint32_t>(i);
+            return false;
+        }
     }
     return true;
 }
@@ -525,6 +528,7 @@ std::span<const std::uint64_t> CandidateGrid::findPairsAnew(const std::vector<Br
 }
 
 std::span<const std::uint64_t> CandidateGrid::findPairs(const std::vector<BroadProxy>& proxies) {
+    drifted_ = kNoProxy;
     if (proxies.size() < 2) {
         reference_.clear();
         rowStart_.clear();

@@ -53,6 +53,10 @@ public:
     float skin() const { return skin_; }
     // Times the candidate list was built anew (tests and tuning).
     std::uint64_t rebuilds() const { return rebuilds_; }
+    // After a findPairs that built the list anew because a proxy had drifted too far from the
+    // others: its index in that call's list; kNoProxy otherwise.
+    static constexpr std::uint32_t kNoProxy = 0xffffffffu;
+    std::uint32_t driftedProxy() const { return drifted_; }
 
 private:
     // What the grid's pair loop needs of a small proxy: its grown bounds (a sphere: its grown
@@ -104,6 +108,7 @@ private:
     float cellSize_ = 1;
     float skin_ = 0;
     std::uint64_t rebuilds_ = 0;
+    std::uint32_t drifted_ = kNoProxy;
     std::vector<Reference> reference_;
     // The candidates, by the lower proxy: proxy i's partners are [rowStart_[i], rowStart_[i + 1])
     // of partners_, in ascending order, then padding (see sortCandidates).

@@ -8,6 +8,7 @@ namespace bt {
 void LayerMatrix::setMeet(int a, int b, bool meet) {
     const std::uint32_t bitA = 1u << index(a);
     const std::uint32_t bitB = 1u << index(b);
+    ++version_;
     if (meet) {
         meetMasks_[index(a)] |= bitB;
         meetMasks_[index(b)] |= bitA;
@@ -28,6 +29,7 @@ bool readLayer(const Data& v, int& out) {
 } // namespace
 
 void LayerMatrix::load(const Data& physics, const std::string& source) {
+    ++version_;
     meetMasks_.fill(~0u);
     const Data* ignore = physics.find("ignoreLayerPairs");
     if (!ignore) return;

@@ -22,10 +22,13 @@ public:
     // Reads the "physics" section of the project settings (see docs/physics.md). Problems are
     // logged as errors naming `source` and the place; the rest of the section still applies.
     void load(const Data& physics, const std::string& source);
+    // Grows with every change, so a user can tell the masks it holds are still the matrix's.
+    std::uint32_t version() const { return version_; }
 
 private:
     static int index(int layer) { return layer & (kLayers - 1); }
     std::array<std::uint32_t, kLayers> meetMasks_;
+    std::uint32_t version_ = 0;
 };
 
 } // namespace bt

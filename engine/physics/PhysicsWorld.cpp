@@ -106,6 +106,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     Slot& s = slots_.emplace_back();
     s.order = c.creationOrder_;
     s.object = &c.object();
+    s.transform = &c.object().transform();
     SlotHot& h = hot_.emplace_back();
     h.collider = &c;
     h.active = true;
@@ -138,6 +139,7 @@ void PhysicsWorld::forgetCollider(Collider& c) {
         h.listenerCount = 0;
         slots_[c.slot_].lastComponent.reset();
         slots_[c.slot_].object = nullptr;
+        slots_[c.slot_].transform = nullptr;
     }
     c.world_ = nullptr;
     c.slot_ = Collider::kNoSlot;
@@ -176,7 +178,7 @@ void PhysicsWorld::simulate(float deltaTime) {
         compactSlots();
         moveBodies(deltaTime);
         placeColliders();
-        found_ = broadphase_.findPairs(proxies_);
+        findPairs();
         mergeContacts();
         deliverEvents();
     }
@@ -231,6 +233,7 @@ void PhysicsWorld::compactSlots() {
     slotsOutOfOrder_ = false;
     inactiveSlots_ = 0;
     indexValid_ = false;
+    settledKnown_ = false; // the broadphase's ids are the old slots
 }
 
 namespace {
@@ -288,55 +291,16 @@ inline bool PhysicsWorld::componentsChanged(Slot& slot, std::uint32_t destroyCou
     return false;
 }
 
+// While the broadphase's settled ones (mostly the whole track) are as they were, a step places
+// and hands over only the others; when one of them is not, or settling is due, every collider.
 void PhysicsWorld::placeColliders() {
-    proxies_.clear();
-    listenedSlots_ = 0;
+    ++steps_;
     // Nothing placement does can destroy anything, so one count holds for the whole pass.
     const auto destroyCount = static_cast<std::uint32_t>(scene_.destroyRequests());
-    constexpr std::uint32_t kAhead = 6;
-    const auto count = static_cast<std::uint32_t>(slots_.size());
-    for (std::uint32_t i = 0; i < count; ++i) {
-        // The colliders are of several sizes: the first two lines hold what placement reads.
-        if (i + kAhead < count && hot_[i + kAhead].collider) {
-            __builtin_prefetch(hot_[i + kAhead].collider);
-            __builtin_prefetch(reinterpret_cast<const char*>(hot_[i + kAhead].collider) + 64);
-        }
-        if (i + kAhead < count) prefetchObject(slots_[i + kAhead].object);
-        SlotHot& h = hot_[i];
-        if (!h.active || !h.collider) continue;
-        Slot& s = slots_[i];
-        Collider& c = *h.collider;
-        SceneObject& object = *s.object;
-        // Look at the listeners here, in slot order, rather than in the scattered order of pairs;
-        // also for a collider being destroyed, whose object may still hear its exits.
-        if (componentsChanged(s, destroyCount)) gatherListeners(i);
-        if (h.listenerCount) ++listenedSlots_;
-        if (h.aliveAt != destroyCount) {
-            if (c.isBeingDestroyed()) continue; // gone from this step on, its overlaps end here
-            h.aliveAt = destroyCount;
-        }
-        const Transform& t = object.transform();
-        const std::uint32_t version = t.version(); // placing the shape leaves it as it is
-        const bool kept = s.placed && version == s.transformVersion && c.shapeVersion_ == s.shapeVersion;
-        if (!kept) {
-            c.computeWorldShape(t, s.shape);
-            s.boundsStale = true;
-            s.transformVersion = version;
-            s.shapeVersion = c.shapeVersion_;
-            s.placed = true;
-        }
-        if (h.listenerCount && h.listenersAliveAt != destroyCount) listenersAlive(h); // ahead of delivery
-        s.keptSteps = kept ? s.keptSteps + 1 : 0; // wraps after years: one change more
-        const int layer = object.layer();
-        BroadProxy& p = proxies_.emplace_back(); // filled in place: a copy would reread fresh stores
-        p.shape = &s.shape;
-        p.owner = &object;
-        p.id = i;
-        p.layerBit = 1u << layer;
-        p.meetMask = layers_.meetMask(layer);
-        p.trigger = c.isTrigger_;
-        p.keptSteps = s.keptSteps;
-    }
+    besideSettled_ = settledKnown_ && broadphase_.settledCount() > 0 && layers_.version() == layersSeen_ &&
+                     placeSlots<true>(destroyCount) && !broadphase_.settlingDue(proxies_);
+    layersSeen_ = layers_.version();
+    if (!besideSettled_) placeSlots<false>(destroyCount);
     // Bounds in a pass of their own: reading a shape right after the collider wrote it would
     // wait for the stores to land.
     for (BroadProxy& p : proxies_) {
@@ -347,6 +311,118 @@ void PhysicsWorld::placeColliders() {
         }
         p.bounds = s.bounds;
     }
+}
+
+// One that came out different in the step before most likely does again (a body on the move):
+// its new shape goes in place, and only once in eight steps is it compared with the last, to
+// find one that stands still though it is set anew every frame.
+inline void PhysicsWorld::replace(std::uint32_t i, Collider& c, const Transform& t) {
+    Slot& s = slots_[i];
+    const std::uint32_t version = t.version(); // placing the shape leaves it as it is
+    if (s.placed && version == s.transformVersion && c.shapeVersion_ == s.shapeVersion) return;
+    s.transformVersion = version;
+    s.shapeVersion = c.shapeVersion_;
+    if (s.placed && (s.shapeChangedAt + 1 != steps_ || steps_ % 8 == 0)) {
+        WorldShape shape;
+        c.computeWorldShape(t, shape);
+        if (shape.identical(s.shape)) return;
+        s.shape = shape;
+    } else {
+        c.computeWorldShape(t, s.shape);
+    }
+    s.placed = true;
+    s.boundsStale = true;
+    s.shapeChangedAt = steps_;
+}
+
+// What placement and the broadphase look at, as briefly as can be: most of a track is settled.
+// (The layer matrix is looked at once for all, before the pass.)
+[[gnu::always_inline]] inline bool PhysicsWorld::settledAsItWas(std::uint32_t i, std::uint32_t destroyCount,
+                                                                ParentVersion& memo) {
+    SlotHot& h = hot_[i];
+    Slot& s = slots_[i];
+    if (!h.active || !h.collider) return false; // it left
+    Collider& c = *h.collider;
+    if (componentsChanged(s, destroyCount)) gatherListeners(i);
+    listenedSlots_ += h.listenerCount != 0;
+    if (h.aliveAt != destroyCount) {
+        if (c.isBeingDestroyed()) return false;
+        h.aliveAt = destroyCount;
+    }
+    if (s.object->layer() != s.layer || c.isTrigger_ != s.trigger) return false;
+    const Transform& t = *s.transform;
+    if (t.parent() != memo.parent) {
+        memo.parent = t.parent();
+        memo.version = memo.parent ? memo.parent->version() : 0;
+    }
+    if (t.ownVersion() + memo.version == s.transformVersion && c.shapeVersion_ == s.shapeVersion) return true;
+    replace(i, c, t); // placed again, it may come out the same (a marker set where it was)
+    return s.shapeChangedAt != steps_;
+}
+
+// Placing again what was placed already this step changes nothing, so a pass that gives up
+// half-way leaves all as the full pass after it needs.
+template <bool kBesideSettled>
+bool PhysicsWorld::placeSlots(std::uint32_t destroyCount) {
+    proxies_.clear();
+    listenedSlots_ = 0;
+    constexpr std::uint32_t kAhead = 6;
+    const auto count = static_cast<std::uint32_t>(slots_.size());
+    [[maybe_unused]] ParentVersion memo;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        // The colliders are of several sizes: the first two lines hold what placement reads.
+        if (i + kAhead < count && hot_[i + kAhead].collider) {
+            __builtin_prefetch(hot_[i + kAhead].collider);
+            __builtin_prefetch(reinterpret_cast<const char*>(hot_[i + kAhead].collider) + 64);
+        }
+        if (i + kAhead < count) prefetchObject(slots_[i + kAhead].object);
+        SlotHot& h = hot_[i];
+        Slot& s = slots_[i];
+        if constexpr (kBesideSettled) {
+            if (s.settled) {
+                if (!settledAsItWas(i, destroyCount, memo)) return false;
+                continue;
+            }
+        }
+        if (!h.active || !h.collider) continue;
+        Collider& c = *h.collider;
+        SceneObject& object = *s.object;
+        // Look at the listeners here, in slot order, rather than in the scattered order of pairs;
+        // also for a collider being destroyed, whose object may still hear its exits.
+        if (componentsChanged(s, destroyCount)) gatherListeners(i);
+        if (h.listenerCount) ++listenedSlots_;
+        if (h.aliveAt != destroyCount) {
+            if (c.isBeingDestroyed()) continue; // gone from this step on, its overlaps end here
+            h.aliveAt = destroyCount;
+        }
+        replace(i, c, *s.transform);
+        if (h.listenerCount && h.listenersAliveAt != destroyCount) listenersAlive(h); // ahead of delivery
+        const int layer = object.layer();
+        s.layer = layer;
+        s.trigger = c.isTrigger_;
+        BroadProxy& p = proxies_.emplace_back(); // filled in place: a copy would reread fresh stores
+        p.shape = &s.shape;
+        p.owner = &object;
+        p.id = i;
+        p.layerBit = 1u << layer;
+        p.meetMask = layers_.meetMask(layer);
+        p.trigger = c.isTrigger_;
+        p.keptSteps = steps_ - s.shapeChangedAt; // wraps after years: one change more
+    }
+    return true;
+}
+
+void PhysicsWorld::findPairs() {
+    if (besideSettled_) {
+        found_ = broadphase_.findPairsBesideSettled(proxies_);
+        return;
+    }
+    found_ = broadphase_.findPairs(proxies_);
+    if (settledKnown_ && broadphase_.settlings() == settlingsSeen_) return;
+    for (Slot& s : slots_) s.settled = false;
+    for (const std::uint32_t id : broadphase_.settledIds()) slots_[id].settled = true;
+    settlingsSeen_ = broadphase_.settlings();
+    settledKnown_ = true;
 }
 
 void PhysicsWorld::mergeContacts() {

@@ -92,20 +92,26 @@ private:
         bool active = false; // taking part
     };
     struct Slot {
-        std::uint64_t order = 0;
+        // What a step looks at for a settled collider comes first.
         SceneObject* object = nullptr; // the collider's, for good: read ahead of the collider
-        bool placed = false; // shape is up to date with the versions below
-        bool boundsStale = false;
-        std::uint32_t keptSteps = 0; // steps in a row it was not placed again
+        const Transform* transform = nullptr; // the object's, for good
         std::uint32_t transformVersion = 0;
         std::uint32_t shapeVersion = 0;
-        WorldShape shape;
-        Aabb bounds;
+        std::uint32_t shapeChangedAt = 0; // the step its shape last came out different
+        // The filters the broadphase was last given (the layer matrix: see layersSeen_).
+        std::int32_t layer = 0;
+        bool trigger = false;
+        bool placed = false; // shape is up to date with the versions above
+        bool boundsStale = false;
+        bool settled = false; // among the broadphase's settled ones (while settledKnown_)
         // What tells that the object's components changed since the listeners were gathered; and
         // the scene's destroy count when that was last made sure of (~0u: not in a step).
+        std::uint32_t componentsSeenAt = ~0u;
         std::size_t componentCount = 0;
         Ref<Component> lastComponent;
-        std::uint32_t componentsSeenAt = ~0u;
+        std::uint64_t order = 0;
+        WorldShape shape;
+        Aabb bounds;
     };
 
     void loadSettings();
@@ -118,6 +124,22 @@ private:
     void compactSlots();
     void moveBodies(float deltaTime);
     void placeColliders();
+    // Places the colliders into proxies_: all of them, or (kBesideSettled) only those the
+    // broadphase has not settled, checking that those it has are as they were; false, with
+    // proxies_ unfinished, when one is not.
+    template <bool kBesideSettled>
+    bool placeSlots(std::uint32_t destroyCount);
+    // Whether a settled slot is as it was when settled; the transform's parent and its version
+    // are kept between calls of one pass (neighbours in the slots mostly share a parent).
+    struct ParentVersion {
+        const Transform* parent = nullptr;
+        std::uint32_t version = 0;
+    };
+    bool settledAsItWas(std::uint32_t i, std::uint32_t destroyCount, ParentVersion& memo);
+    // Places slot `i` again if its transform or shape changed (shapeChangedAt: if it came out
+    // different).
+    void replace(std::uint32_t i, Collider& c, const Transform& t);
+    void findPairs();
     void mergeContacts();
     template <bool kQuiet>
     void mergeContacts(); // into nextContacts_; quiet: nobody listens this step
@@ -153,6 +175,12 @@ private:
     std::vector<Rigidbody*> bodies_;
 
     std::vector<BroadProxy> proxies_;
+    std::uint32_t steps_ = 0; // steps placed so far
+    bool besideSettled_ = false; // this step's proxies_ leave the settled ones out
+    // Whether the slots' settled marks are the broadphase's settled set of settlings_.
+    bool settledKnown_ = false;
+    std::uint32_t layersSeen_ = 0; // the layer matrix's version the settled ones were checked with
+    std::uint64_t settlingsSeen_ = 0;
     std::span<const std::uint64_t> found_; // this step's pairs, held by the broadphase
     ScratchVector<Contact> contacts_; // sorted by key
     bool contactsPlain_ = true;       // every one of them touching, and told to both sides

@@ -35,6 +35,9 @@ struct WorldShape {
     static WorldShape capsule(const Vec3& a, const Vec3& b, float radius);
     static WorldShape box(const Vec3& center, const Vec3 axes[3], const Vec3& halfExtents);
 
+    // Whether the two are the same shape bit for bit (a placement written again unchanged).
+    bool identical(const WorldShape& o) const;
+
     Aabb bounds() const {
         if (kind == ShapeKind::Sphere) return {center - Vec3(radius), center + Vec3(radius)};
         return boundsOfOther();

@@ -97,6 +97,8 @@ public:
         for (const Transform* t = this; t; t = t->parent_) sum += t->ownVersion_;
         return sum;
     }
+    // This transform's own part of version(): version() is this plus the parent's version().
+    std::uint32_t ownVersion() const { return ownVersion_; }
 
 private:
     friend class SceneObject;

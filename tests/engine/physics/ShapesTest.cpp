@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -272,6 +273,53 @@ TEST(Broadphase, SettledTrackAndMovingCrowdGiveTheExactPairs) {
             EXPECT_LT(broadphase.settledCount(), 200u) << "the crowd on the move is not";
         }
     }
+}
+
+// A marker left standing behind a marching crowd wears out the moving grid's candidates until it
+// is settled; then the crowd stops and settles too, leaving no moving proxy at all, and one of
+// them leaves. The pairs stay exact throughout.
+TEST(Broadphase, AMarkerLeftBehindIsSettledAndNoMovingOneIsFine) {
+    std::vector<WorldShape> shapes;
+    for (int i = 0; i < 10; ++i) shapes.push_back(WorldShape::sphere({3, 0.5f, 4.0f * i}, 0.5f)); // track
+    const std::size_t marker = shapes.size();
+    shapes.push_back(WorldShape::sphere({0, 0.5f, 1}, 0.5f));
+    const std::size_t crowdStart = shapes.size();
+    for (int i = 0; i < 20; ++i) shapes.push_back(WorldShape::sphere({-1 + 0.5f * (i % 5), 0.5f, 0.5f * (i / 5)}, 0.3f));
+    const std::size_t n = shapes.size();
+    std::vector<std::uint32_t> kept(n, 0);
+    Broadphase broadphase;
+    for (int step = 0; step < 300; ++step) {
+        const bool marching = step < 200;
+        std::vector<BroadProxy> proxies;
+        for (std::size_t i = 0; i < n; ++i) {
+            const bool crowd = i >= crowdStart;
+            const bool moves = (crowd && marching) || (i == marker && step < 60); // then left behind
+            if (moves) shapes[i].center.z += 0.1f;
+            if (i == crowdStart && step >= 280) continue; // gone
+            BroadProxy& p = proxies.emplace_back();
+            p.bounds = shapes[i].bounds();
+            p.shape = &shapes[i];
+            p.owner = &shapes[i];
+            p.id = static_cast<std::uint32_t>(i);
+            p.layerBit = crowd ? 1u : 2u;
+            p.meetMask = crowd ? 2u : 1u;
+            p.trigger = !crowd;
+            kept[i] = step > 0 && !moves ? kept[i] + 1 : 0;
+            p.keptSteps = kept[i];
+        }
+        const auto pairs = broadphase.findPairs(proxies);
+        std::vector<std::uint64_t> expected;
+        for (std::size_t a = 0; a < proxies.size(); ++a)
+            for (std::size_t b = a + 1; b < proxies.size(); ++b)
+                if (proxiesMayMeet(proxies[a], proxies[b]) && shapesOverlap(*proxies[a].shape, *proxies[b].shape))
+                    expected.push_back(pairKey(proxies[a].id, proxies[b].id));
+        ASSERT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), expected) << "step " << step;
+        if (step == 150) {
+            const auto settled = broadphase.settledIds();
+            EXPECT_NE(std::find(settled.begin(), settled.end(), marker), settled.end()) << "the marker is settled";
+        }
+    }
+    EXPECT_EQ(broadphase.settledCount(), n - 1) << "the crowd at rest is settled too";
 }
 
 TEST(Broadphase, FarFlungAndBrokenPlacementsStayCorrect) {
