@@ -120,19 +120,7 @@ void ManView::MoveToFight(ManGroup* c) {
 void ManView::UpdateFightPosition() {
     ManGroup* enemy = FightGroupView.get();
     if (!enemy) return;
-    const bt::Vec3 here = transform().position();
-    float best = 9999;
-    bt::Vec3 found(0, 0, 0);
-    for (const auto& o : enemy->fighterObjects()) {
-        if (!o) continue;
-        const bt::Vec3 p = o->transform().position();
-        const float d = glm::distance(p, here);
-        if (d < best) {
-            best = d;
-            found = p;
-        }
-    }
-    FightPosition = found;
+    FightPosition = enemy->nearestFighter(transform().position(), 9999).value_or(bt::Vec3(0, 0, 0));
 }
 
 void ManView::moveToFightPosition() {
