@@ -314,15 +314,15 @@ void PhysicsWorld::placeColliders() {
 }
 
 // One that came out different in the step before most likely does again (a body on the move):
-// its new shape goes in place, and only once in eight steps is it compared with the last, to
-// find one that stands still though it is set anew every frame.
+// its new shape goes in place, and only once in 32 steps is it compared with the last, to find
+// one that stands still though it is set anew every frame.
 inline void PhysicsWorld::replace(std::uint32_t i, Collider& c, const Transform& t) {
     Slot& s = slots_[i];
     const std::uint32_t version = t.version(); // placing the shape leaves it as it is
     if (s.placed && version == s.transformVersion && c.shapeVersion_ == s.shapeVersion) return;
     s.transformVersion = version;
     s.shapeVersion = c.shapeVersion_;
-    if (s.placed && (s.shapeChangedAt + 1 != steps_ || steps_ % 8 == 0)) {
+    if (s.placed && (s.shapeChangedAt + 1 != steps_ || steps_ % 32 == 0)) {
         WorldShape shape;
         c.computeWorldShape(t, shape);
         if (shape.identical(s.shape)) return;
