@@ -82,6 +82,27 @@ TEST_F(NearestFighterTest, NoneNearerThanTheLimitAndAnEmptyListFindNothing) {
     EXPECT_TRUE(nearest.find({far}, {0, 0, 0}, 50.001f));
 }
 
+// A fighter that died and a newcomer made in its memory afterwards (the same object address, a
+// transform in the same place of the transform store, and the same version): the newcomer is
+// read, not taken for the one kept. (Under the address sanitizer freed objects are not reused:
+// there the newcomer is simply another object.)
+TEST_F(NearestFighterTest, ANewcomerInADeadFightersMemoryIsReadAfresh) {
+    SceneObject* dead = fighter({0, 0, 1});
+    const bt::Transform* deadTransform = &dead->transform();
+    List fighters{dead, fighter({0, 0, 5})};
+    NearestFighter nearest;
+    ASSERT_EQ(*nearest.find(fighters, {0, 0, 0}, 9999), Vec3(0, 0, 1));
+    scene().destroy(dead);
+    frames(1);
+    SceneObject* newcomer = nullptr;
+    for (int i = 0; i < 64; ++i) {
+        newcomer = fighter({0, 0, 9});
+        if (newcomer == dead && &newcomer->transform() == deadTransform) break;
+    }
+    fighters[0] = Ref<SceneObject>(newcomer);
+    EXPECT_EQ(*nearest.find(fighters, {0, 0, 0}, 9999), Vec3(0, 0, 5));
+}
+
 // Between asks the crowd changes the ways a battle changes it: fighters walk, the crowd moves,
 // fighters die (their handles read null, later they leave the list), newcomers join, the list
 // is reordered. Every ask must match the walk over the list, bit for bit.
