@@ -79,7 +79,12 @@ bool ClipPlayback::reachedEnd() const { return !loop_ && endReached_; }
 
 void ClipPlayback::prefetch(int step) const {
     if (step == 0) {
-        __builtin_prefetch(targets_.data());
+        // Every line of the list: six parts are 96 bytes, on two or three lines.
+        if (targets_.empty()) return;
+        const char* first = reinterpret_cast<const char*>(targets_.data());
+        const char* last = reinterpret_cast<const char*>(&targets_.back() + 1) - 1;
+        for (const char* p = first; p < last; p += 64) __builtin_prefetch(p);
+        __builtin_prefetch(last);
         return;
     }
     for (const Target& t : targets_) __builtin_prefetch(t.transform, 1);
