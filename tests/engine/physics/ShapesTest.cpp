@@ -18,6 +18,16 @@ WorldShape rotatedBox(const Vec3& center, const Vec3& half, const Vec3& euler) {
     return WorldShape::box(center, axes, half);
 }
 
+// Every pair of `proxies` that may meet and overlaps, by testing them all.
+std::vector<std::uint64_t> pairsByBruteForce(const std::vector<BroadProxy>& proxies) {
+    std::vector<std::uint64_t> out;
+    for (std::size_t a = 0; a < proxies.size(); ++a)
+        for (std::size_t b = a + 1; b < proxies.size(); ++b)
+            if (proxiesMayMeet(proxies[a], proxies[b]) && shapesOverlap(*proxies[a].shape, *proxies[b].shape))
+                out.push_back(pairKey(proxies[a].id, proxies[b].id));
+    return out;
+}
+
 // Each case sits just inside or just outside contact, where a rough test goes wrong.
 struct OverlapCase {
     const char* name;
@@ -309,12 +319,7 @@ TEST(Broadphase, AMarkerLeftBehindIsSettledAndNoMovingOneIsFine) {
             p.keptSteps = kept[i];
         }
         const auto pairs = broadphase.findPairs(proxies);
-        std::vector<std::uint64_t> expected;
-        for (std::size_t a = 0; a < proxies.size(); ++a)
-            for (std::size_t b = a + 1; b < proxies.size(); ++b)
-                if (proxiesMayMeet(proxies[a], proxies[b]) && shapesOverlap(*proxies[a].shape, *proxies[b].shape))
-                    expected.push_back(pairKey(proxies[a].id, proxies[b].id));
-        ASSERT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), expected) << "step " << step;
+        ASSERT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), pairsByBruteForce(proxies)) << "step " << step;
         if (step == 150) {
             const auto settled = broadphase.settledIds();
             EXPECT_NE(std::find(settled.begin(), settled.end(), marker), settled.end()) << "the marker is settled";
@@ -359,12 +364,7 @@ TEST(Broadphase, ProxiesThatLeaveAreTakenOutOfTheCandidates) {
             p.trigger = i % 3 == 0;
         }
         const auto pairs = grid.findPairs(proxies);
-        std::vector<std::uint64_t> expected;
-        for (std::size_t a = 0; a < proxies.size(); ++a)
-            for (std::size_t b = a + 1; b < proxies.size(); ++b)
-                if (proxiesMayMeet(proxies[a], proxies[b]) && shapesOverlap(*proxies[a].shape, *proxies[b].shape))
-                    expected.push_back(pairKey(proxies[a].id, proxies[b].id));
-        ASSERT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), expected) << "step " << step;
+        ASSERT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), pairsByBruteForce(proxies)) << "step " << step;
         ++steps;
     }
     EXPECT_LT(grid.rebuilds(), static_cast<std::uint64_t>(steps / 4)) << "the list holds while fighters leave";
