@@ -16,11 +16,13 @@ void AnimationService::add(ClipPlayer& player) { players_.emplace_back(player); 
 
 namespace {
 // A crowd's animators lie apart on the heap: each step asks for the memory of the ones a few
-// places ahead, the component first, then its list of parts, then the parts.
+// places ahead, one link of the chain at a time: the handle's block, the component, its list of
+// parts, then the parts.
 constexpr std::size_t kAhead = 4;
 
 template <class T>
 void prefetchAhead(const std::vector<Ref<T>>& list, std::size_t i, std::size_t n) {
+    if (i + 4 * kAhead < n) list[i + 4 * kAhead].prefetch();
     if (i + 3 * kAhead < n)
         if (const T* c = list[i + 3 * kAhead].get()) {
             const char* bytes = reinterpret_cast<const char*>(c);

@@ -56,6 +56,12 @@ public:
 
     // For a pass over many animators: the playback, to ask its memory in ahead (ClipPlayback::prefetch).
     const ClipPlayback& playback() const { return playback_; }
+    // Asks for the memory getBool and setBool read (the controller and the parameters' bits),
+    // ahead of a pass over many fighters that ask their animators for flags.
+    void prefetchFlags() const {
+        __builtin_prefetch(&controller.asset);
+        __builtin_prefetch(&paramBits_, 1);
+    }
 
 private:
     // The runtime for the current controller asset, rebuilt when the asset changed.
@@ -71,17 +77,18 @@ private:
     void exitCurrent();
     void warnOnce(const std::string& key, const std::string& message) const;
 
+    // What a step reads lies together after the controller field, the rest after it.
     mutable std::shared_ptr<const AnimatorController> bound_;
-    mutable std::vector<char> params_;
     mutable std::uint64_t paramBits_ = 0; // params_ as bits, for AnimatorController::tries()
     mutable int current_ = -1;
     mutable bool entered_ = false; // the current state's enter has run
+    bool joined_ = false;
+    mutable std::uint64_t bindGeneration_ = 0;
+    mutable ClipPlayback playback_;
+    mutable std::vector<char> params_;
     // Per state; shared so that a hook that swaps the controller outlives its own call.
     mutable std::vector<std::vector<std::shared_ptr<StateHook>>> hooks_;
-    mutable std::uint64_t bindGeneration_ = 0;
     mutable std::vector<std::string> warned_;
-    mutable ClipPlayback playback_;
-    bool joined_ = false;
 };
 
 } // namespace bt

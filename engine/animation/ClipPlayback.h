@@ -52,14 +52,15 @@ private:
         std::uint32_t serial = 0;       // Transform::alive tells whether it is still there
     };
 
+    // What an advance reads first, the warnings' record last.
     Ref<SceneObject> root_;
     std::shared_ptr<const AnimationClip> clip_;
     std::vector<Target> targets_; // one per curve
-    bool loop_ = false;
     double local_ = 0;  // within the current pass
     double played_ = 0; // in all
-    bool endReached_ = false;
     std::uint64_t generation_ = 0;
+    bool loop_ = false;
+    bool endReached_ = false;
     std::vector<std::string> warned_;
 };
 

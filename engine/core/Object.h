@@ -67,6 +67,9 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& other) const { return get() == other.get(); }
     bool operator==(const T* other) const { return get() == other; }
+    // Asks for the memory get() reads, ahead of a pass over many handles (a hint; no effect on
+    // what get() answers).
+    void prefetch() const { __builtin_prefetch(block_); }
     void reset() {
         release();
         block_ = nullptr;

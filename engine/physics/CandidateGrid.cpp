@@ -104,7 +104,7 @@ void CandidateGrid::chooseCellSize(const std::vector<BroadProxy>& proxies) {
     std::nth_element(footprints_.begin(), footprints_.begin() + static_cast<std::ptrdiff_t>(k), footprints_.end());
     float chosen = footprints_[k];
     chosen = chosen >= 1e-3f && chosen < 1e30f ? chosen : (chosen < 1e-3f ? 1e-3f : 1e30f);
-    skin_ = std::clamp(0.4f * chosen, 0.01f, 1.0f);
+    skin_ = std::clamp(0.4f * chosen * skinGrowth_, 0.01f, 1.0f);
     cellSize_ = chosen + skin_;
     invCell_ = 1.0f / cellSize_;
 }
@@ -365,7 +365,7 @@ inline Vec4 CandidateGrid::placeOf(const BroadProxy& p, bool sphere) {
 // Fills this step's spheres on the way.
 bool CandidateGrid::canReuse(const std::vector<BroadProxy>& proxies) {
     const std::size_t n = proxies.size();
-    if (reference_.size() != n) return false;
+    if (reference_.size() != n && (n > reference_.size() || !dropGone(proxies))) return false;
     Lanes drift{0, 0, 0, 0};
     spheres_.resize(n + 1);
     spheres_[n] = kSentinel;
@@ -436,6 +436,49 @@ void CandidateGrid::rebuild(const std::vector<BroadProxy>& proxies) {
     smallPairs();
     if (!large_.empty()) largePairs(proxies);
     sortCandidates(proxies);
+}
+
+// The last list's proxies but some that are gone (fighters that died, in a fight most steps): the
+// others' candidates still hold, so their rows are closed up rather than built anew. The rows
+// keep their order and the pairs in them theirs; a row of spheres is padded again to fours.
+bool CandidateGrid::dropGone(const std::vector<BroadProxy>& proxies) {
+    const std::size_t was = reference_.size();
+    const std::size_t n = proxies.size();
+    remap_.assign(was + 1, kNoProxy);
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < was && j < n; ++i)
+        if (ids_[i] == proxies[j].id) remap_[i] = static_cast<std::uint32_t>(j++);
+    if (j != n) return false; // one of them is new
+    const auto sentinel = static_cast<std::uint32_t>(n);
+    remap_[was] = sentinel; // the old sentinel partner
+    rowFill_.resize(n + 1);
+    std::uint32_t out = 0; // never past the next old row: a row only loses partners
+    for (std::size_t i = 0; i < was; ++i) {
+        const std::uint32_t to = remap_[i];
+        if (to == kNoProxy) continue;
+        const std::uint32_t end = rowStart_[i + 1];
+        rowFill_[to] = out;
+        for (std::uint32_t k = rowStart_[i]; k < end; ++k) {
+            const std::uint32_t partner = remap_[partners_[k].index];
+            if (partner != kNoProxy && partner != sentinel) partners_[out++] = {partner, partners_[k].id};
+        }
+        if (!rowExact_[i])
+            while ((out - rowFill_[to]) % 4) partners_[out++] = {sentinel, 0};
+        reference_[to] = reference_[i];
+        ids_[to] = ids_[i];
+        rowExact_[to] = rowExact_[i];
+    }
+    rowFill_[n] = out;
+    rowStart_.swap(rowFill_);
+    partners_.resize(out);
+    reference_.resize(n);
+    ids_.resize(n);
+    rowExact_.resize(n);
+    std::size_t kept = 0;
+    for (const IndexPair& e : exactPairs_)
+        if (remap_[e.a] != kNoProxy && remap_[e.b] != kNoProxy) exactPairs_[kept++] = {remap_[e.a], remap_[e.b]};
+    exactPairs_.resize(kept);
+    return true;
 }
 
 bool CandidateGrid::pairHits(const BroadProxy& lower, const BroadProxy& higher) {
@@ -538,7 +581,16 @@ std::span<const std::uint64_t> CandidateGrid::findPairs(const std::vector<BroadP
         large_.clear();
         return {};
     }
-    if (!canReuse(proxies)) rebuild(proxies);
+    if (canReuse(proxies)) {
+        ++listSteps_;
+    } else {
+        // Bodies that scatter (a fight) wear a list out within a step or two: a wider skin makes
+        // it last, at the cost of more candidates; a calm crowd takes it back.
+        if (drifted_ != kNoProxy && listSteps_ <= 2) skinGrowth_ = std::min(skinGrowth_ * 1.5f, 4.0f);
+        else if (listSteps_ >= 16) skinGrowth_ = std::max(skinGrowth_ / 1.5f, 1.0f);
+        rebuild(proxies);
+        listSteps_ = 1;
+    }
     testCandidates(proxies);
     return pairs_;
 }

@@ -17,9 +17,11 @@
 // lists candidate pairs whose bounds, grown by a margin (the skin), overlap, and each step tests
 // only those exactly. The list stays valid while no proxy has drifted more than half the skin
 // from where it was, measured in a frame that moves with the crowd's mean motion (what keeps two
-// bodies apart is their relative motion); otherwise, or when the set or a filter changes, the grid
-// is built again. Buffers are kept between calls, so a step allocates nothing once the sizes
-// have settled.
+// bodies apart is their relative motion); otherwise, or when a filter changes or a proxy joins, the
+// grid is built again. Proxies that leave (fighters dying) are taken out of the list. A list worn
+// out within two steps (a fight's scattering bodies) widens the next one's skin, up to four
+// times; one that lasts narrows it back. Buffers are kept between calls, so a step allocates
+// nothing once the sizes have settled.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -38,8 +40,9 @@ public:
     // The same, always from a new grid (the candidates of the last call are not looked at).
     std::span<const std::uint64_t> findPairsAnew(const std::vector<BroadProxy>& proxies);
 
-    // After a call with at least two proxies, and while no other call is made: the grid's small
-    // proxies (indices into that call's list) whose grown bounds may meet `box`, added to `out`
+    // After findPairsAnew with at least two proxies, and while no other call is made (a list
+    // reused with some proxies gone keeps no grid of them): the grid's small proxies (indices
+    // into that call's list) whose grown bounds may meet `box`, added to `out`
     // (a few more may come too), with `room` for rounding (roundingRoom of a box around every
     // box asked about); and its large ones, which the grid does not hold.
     void smallNear(const Aabb& box, float room, std::vector<std::uint32_t>& out) const;
@@ -88,6 +91,7 @@ private:
     };
     static Vec4 placeOf(const BroadProxy& p, bool sphere);
     bool canReuse(const std::vector<BroadProxy>& proxies);
+    bool dropGone(const std::vector<BroadProxy>& proxies);
     void rebuild(const std::vector<BroadProxy>& proxies);
     void testCandidates(const std::vector<BroadProxy>& proxies);
     void chooseCellSize(const std::vector<BroadProxy>& proxies);
@@ -109,11 +113,14 @@ private:
     float skin_ = 0;
     std::uint64_t rebuilds_ = 0;
     std::uint32_t drifted_ = kNoProxy;
+    float skinGrowth_ = 1;       // the skin, times the usual (see findPairs)
+    std::uint32_t listSteps_ = 0; // steps the candidates have served
     std::vector<Reference> reference_;
     // The candidates, by the lower proxy: proxy i's partners are [rowStart_[i], rowStart_[i + 1])
     // of partners_, in ascending order, then padding (see sortCandidates).
     std::vector<std::uint32_t> rowStart_;
     std::vector<std::uint32_t> rowFill_;
+    std::vector<std::uint32_t> remap_; // dropGone: each last proxy's index now, or kNoProxy
     ScratchVector<Partner> partners_;
     ScratchVector<std::uint32_t> ids_;    // each proxy's id
     ScratchVector<IndexPair> exactPairs_; // the candidates that are not two spheres, in order

@@ -314,15 +314,15 @@ void PhysicsWorld::placeColliders() {
 }
 
 // One that came out different in the step before most likely does again (a body on the move):
-// its new shape goes in place, and only once in eight steps is it compared with the last, to
-// find one that stands still though it is set anew every frame.
+// its new shape goes in place, and only once in 32 steps is it compared with the last, to find
+// one that stands still though it is set anew every frame.
 inline void PhysicsWorld::replace(std::uint32_t i, Collider& c, const Transform& t) {
     Slot& s = slots_[i];
     const std::uint32_t version = t.version(); // placing the shape leaves it as it is
     if (s.placed && version == s.transformVersion && c.shapeVersion_ == s.shapeVersion) return;
     s.transformVersion = version;
     s.shapeVersion = c.shapeVersion_;
-    if (s.placed && (s.shapeChangedAt + 1 != steps_ || steps_ % 8 == 0)) {
+    if (s.placed && (s.shapeChangedAt + 1 != steps_ || steps_ % 32 == 0)) {
         WorldShape shape;
         c.computeWorldShape(t, shape);
         if (shape.identical(s.shape)) return;
@@ -398,8 +398,6 @@ bool PhysicsWorld::placeSlots(std::uint32_t destroyCount) {
         replace(i, c, *s.transform);
         if (h.listenerCount && h.listenersAliveAt != destroyCount) listenersAlive(h); // ahead of delivery
         const int layer = object.layer();
-        s.layer = layer;
-        s.trigger = c.isTrigger_;
         BroadProxy& p = proxies_.emplace_back(); // filled in place: a copy would reread fresh stores
         p.shape = &s.shape;
         p.owner = &object;
@@ -420,7 +418,13 @@ void PhysicsWorld::findPairs() {
     found_ = broadphase_.findPairs(proxies_);
     if (settledKnown_ && broadphase_.settlings() == settlingsSeen_) return;
     for (Slot& s : slots_) s.settled = false;
-    for (const std::uint32_t id : broadphase_.settledIds()) slots_[id].settled = true;
+    // With the filters they were settled with: the proxies were made from them this step.
+    for (const std::uint32_t id : broadphase_.settledIds()) {
+        Slot& s = slots_[id];
+        s.settled = true;
+        s.layer = s.object->layer();
+        s.trigger = hot_[id].collider->isTrigger_;
+    }
     settlingsSeen_ = broadphase_.settlings();
     settledKnown_ = true;
 }
@@ -504,8 +508,13 @@ bool PhysicsWorld::listenersAlive(SlotHot& h) {
     if (!stepping_) return false;
     const auto now = static_cast<std::uint32_t>(scene_.destroyRequests());
     if (h.listenersAliveAt == now) return true;
-    for (std::uint32_t k = 0; k < h.listenerCount; ++k)
-        if (listenerPool_[h.listenerBegin + k]->isBeingDestroyed()) return false;
+    // They are on the collider's object: once that was seen not being destroyed at this count,
+    // only their own destroy requests are left to look at.
+    const bool objectAlive = h.aliveAt == now;
+    for (std::uint32_t k = 0; k < h.listenerCount; ++k) {
+        const Behaviour* b = listenerPool_[h.listenerBegin + k];
+        if (objectAlive ? b->destroyRequested() : b->isBeingDestroyed()) return false;
+    }
     h.listenersAliveAt = now;
     return true;
 }

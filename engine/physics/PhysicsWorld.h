@@ -98,7 +98,7 @@ private:
         std::uint32_t transformVersion = 0;
         std::uint32_t shapeVersion = 0;
         std::uint32_t shapeChangedAt = 0; // the step its shape last came out different
-        // The filters the broadphase was last given (the layer matrix: see layersSeen_).
+        // A settled one's filters when it was settled (the layer matrix: see layersSeen_).
         std::int32_t layer = 0;
         bool trigger = false;
         bool placed = false; // shape is up to date with the versions above

@@ -116,11 +116,11 @@ void RenderQueue::build(const std::vector<RenderScene::Bucket>& buckets, const R
     opaque_.clear();
     transparent_.clear();
     shadows_ = {};
-    visible_ = culled_ = 0;
+    visible_ = culled_ = count_ = 0;
 
     std::size_t total = 0;
     for (const RenderScene::Bucket& b : buckets) total += b.transforms.size();
-    instances_.resize(total);
+    if (instances_.size() < total) instances_.resize(total);
 
     const Frustum frustum(view.projection * view.view);
     for (const RenderScene::Bucket& b : buckets)
@@ -138,7 +138,8 @@ void RenderQueue::build(const std::vector<RenderScene::Bucket>& buckets, const R
         });
     }
 
-    instances_.resize(visible_ + shadowScratch_.size());
+    count_ = visible_ + shadowScratch_.size();
+    if (instances_.size() < count_) instances_.resize(count_);
     if (!shadowScratch_.empty()) {
         std::copy(shadowScratch_.begin(), shadowScratch_.end(), instances_.begin() + static_cast<std::ptrdiff_t>(visible_));
         shadows_ = {builtinMesh("Plane"), nullptr, static_cast<std::uint32_t>(visible_), static_cast<std::uint32_t>(shadowScratch_.size()), 0};

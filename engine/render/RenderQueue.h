@@ -3,6 +3,7 @@
 // frustum, in instanced batches of equal mesh and material (RenderScene's buckets). The GPU
 // side (MeshPass) uploads `instances()` once and draws each batch with one call.
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -56,7 +57,7 @@ public:
     void build(const std::vector<RenderScene::Bucket>& buckets, const RenderView& view, const ShadowSettings& shadows,
                float detailDistance = 0);
 
-    const std::vector<InstanceData>& instances() const { return instances_; }
+    std::span<const InstanceData> instances() const { return {instances_.data(), count_}; }
     // Opaque batches, then transparent ones far to near (their instances sorted far to near).
     const std::vector<DrawBatch>& opaque() const { return opaque_; }
     const std::vector<DrawBatch>& transparent() const { return transparent_; }
@@ -72,7 +73,10 @@ private:
 
     std::vector<InstanceData> shadowScratch_;
     std::vector<InstanceData> farScratch_;
+    // Only ever grows: every entry below count_ is written in the frame that reads it, so a
+    // frame with as many instances as the last one fills no entry twice.
     std::vector<InstanceData> instances_;
+    std::size_t count_ = 0;
     std::vector<DrawBatch> opaque_;
     std::vector<DrawBatch> transparent_;
     DrawBatch shadows_;

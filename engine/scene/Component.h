@@ -23,6 +23,8 @@ public:
     const TypeInfo* typeInfo() const;
     // True once destroy() was called on it or its object; it still exists until the frame ends.
     bool isBeingDestroyed() const;
+    // True once destroy() was called on this component itself (its object aside).
+    bool destroyRequested() const { return destroyPending_; }
 
     template <class T>
     T* getComponent() const;

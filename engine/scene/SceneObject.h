@@ -123,6 +123,7 @@ private:
     void linkParent(SceneObject* parent) {
         parent_ = parent;
         transform_->parent_ = parent ? parent->transform_.get() : nullptr;
+        if (parent) parent->transform_->childLinked();
     }
     std::string uniqueSegment() const;
     // The entry of `list` that one path segment names, or null.

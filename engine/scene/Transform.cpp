@@ -40,10 +40,19 @@ void Transform::markReparented(std::uint32_t versionBefore) {
 // A move of an object is a move of everything below it (their turning and scaling columns are
 // made of its own, which a move leaves alone); any other change makes everything below stale.
 // Invariant: nothing below a transform is fresher than it (a world matrix is only ever worked out
-// after its parent's), so the walk stops at the first one already as stale as this change.
+// after its parent's), so the walk stops at the first one already as stale as this change. With
+// every child Stale there is nothing below to mark: the walk is left out until a child's matrix
+// is worked out again (refreshWorld) or a child is linked (SceneObject::linkParent).
 void Transform::spreadStaleness(Staleness how) {
     setStaleness(how);
-    for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_->markWorldDirty(how);
+    if (stamp_ & kChildrenStale) return;
+    bool allStale = true;
+    for (std::size_t i = 0; i < owner_.childCount(); ++i) {
+        Transform& child = *owner_.child(i)->transform_;
+        child.markWorldDirty(how);
+        allStale = allStale && child.staleness() == Stale;
+    }
+    if (allStale) stamp_ |= kChildrenStale;
 }
 
 void Transform::setLocalRotation(const Quat& q) {
@@ -58,6 +67,7 @@ void Transform::setLocalScale(const Vec3& s) {
 
 const Mat4& Transform::refreshWorld() const {
     const Staleness how = staleness();
+    if (how != Fresh && parent_) parent_->stamp_ &= ~kChildrenStale;
     if (how == Moved) {
         // Only the last column changes; the others are what they were.
         const Transform* par = parent();

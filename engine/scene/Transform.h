@@ -35,6 +35,12 @@ public:
     static bool alive(const Transform* t, std::uint32_t serial) { return t && serial != 0 && t->serial() == serial; }
 
     SceneObject& object() const { return owner_; }
+    // Asks for this transform's memory (its own values, then its world matrix) ahead of a pass
+    // over many that will read or write it. A hint: nothing changes.
+    void prefetch() const {
+        __builtin_prefetch(this, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+    }
     Transform* parent() const { return parent_; }
 
     const Vec3& localPosition() const { return localPosition_; }
@@ -122,10 +128,12 @@ private:
         if (staleness() < how) spreadStaleness(how);
     }
     void spreadStaleness(Staleness how);
+    // A child was linked below this transform: it may be fresher than Stale.
+    void childLinked() { stamp_ &= ~kChildrenStale; }
     const Mat4& refreshWorld() const;
     // The last column of parentWorld * composeTrs(local), worked out as the product does (composeTrs
     // puts (position, 1) there): the world point of a local position.
-    static Vec4 lastColumn(const Mat4& parentWorld, const Vec3& local) {
+    [[gnu::always_inline]] static Vec4 lastColumn(const Mat4& parentWorld, const Vec3& local) {
         return parentWorld[0] * local.x + parentWorld[1] * local.y + parentWorld[2] * local.z + parentWorld[3] * 1.0f;
     }
 
@@ -135,13 +143,17 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     std::uint32_t ownVersion_ = 0;
-    // The serial, and in the top two bits the staleness of the world matrix: with the values
-    // above they fill the first cache line exactly.
-    static constexpr std::uint32_t kSerialBits = 0x3fffffffu;
+    // The serial; in the top two bits the staleness of the world matrix; below them whether
+    // every child is known to be Stale, so that a change here has nothing to spread (a crowd
+    // that is not drawn moves its fighters every frame, and their parts stay stale). With the
+    // values above they fill the first cache line exactly.
+    static constexpr std::uint32_t kSerialBits = 0x1fffffffu;
+    static constexpr std::uint32_t kStalenessBits = 0xc0000000u;
+    static constexpr std::uint32_t kChildrenStale = 0x20000000u;
     mutable std::uint32_t stamp_;
-    Staleness staleness() const { return static_cast<Staleness>(stamp_ & ~kSerialBits); }
-    bool dirty() const { return (stamp_ & ~kSerialBits) != 0; }
-    void setStaleness(Staleness how) const { stamp_ = (stamp_ & kSerialBits) | how; }
+    Staleness staleness() const { return static_cast<Staleness>(stamp_ & kStalenessBits); }
+    bool dirty() const { return (stamp_ & kStalenessBits) != 0; }
+    void setStaleness(Staleness how) const { stamp_ = (stamp_ & ~kStalenessBits) | how; }
     mutable Mat4 world_{1.0f};
 };
 

@@ -66,9 +66,9 @@ struct Store {
         BT_POISON(bytes + stampOffset + sizeof(std::uint32_t), kSlot - stampOffset - sizeof(std::uint32_t));
     }
 
-    // 30 bits (Transform keeps its staleness in the other two), never 0.
+    // 29 bits (Transform keeps its staleness and its children's in the other three), never 0.
     std::uint32_t nextSerial() {
-        serial = (serial + 1) & 0x3fffffffu;
+        serial = (serial + 1) & 0x1fffffffu;
         if (serial == 0) serial = 1;
         return serial;
     }

@@ -125,10 +125,13 @@ void GroupView::dropGone() {
 
 bt::Vec3 GroupView::GetCenter() {
     // Mostly nobody is gone: the check and the sum then walk the fighters once, together, and add
-    // up what Util::CenterPosition would, in its order.
+    // up what Util::CenterPosition would, in its order. The handles' blocks lie apart on the
+    // heap: each is asked for a few fighters ahead.
+    constexpr std::size_t kAhead = 8;
     bt::Vec3 sum(0, 0, 0);
     const std::size_t n = manObjects.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) manObjects[i + kAhead].prefetch();
         if (!manObjects[i] || (i < mans.size() && !mans[i])) {
             dropGone();
             return Util::CenterPosition(manObjects);
@@ -153,11 +156,15 @@ void GroupView::Move() {
 void GroupView::Move(const bt::Vec3& offset) {
     // A copy: a move may end in a trigger that kills the fighter, which edits the list. Plain
     // pointers do: a fighter killed meanwhile is destroyed at the end of the frame, not here.
+    constexpr std::size_t kAhead = 8; // handles whose blocks are asked for ahead
     std::vector<ManView*> fighters;
-    fighters.reserve(mans.size());
-    for (const auto& man : mans)
-        if (ManView* m = man.get()) fighters.push_back(m);
-    for (ManView* man : fighters) man->Move(offset);
+    const std::size_t count = mans.size();
+    fighters.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) mans[i + kAhead].prefetch();
+        if (ManView* m = mans[i].get()) fighters.push_back(m);
+    }
+    ManView::moveAll(fighters, offset);
 }
 
 void GroupView::Decrease() {

@@ -67,9 +67,9 @@ void BlueMan::Jump() {
 
 void BlueMan::Move(const bt::Vec3& offset) {
     bt::Animator* a = animator.get();
-    if (IsJump || !a || a->getBool(IsFightFlag)) return;
+    if (IsJump || !a || a->getBool(flags_.IsFight)) return;
     transform().translate(offset, bt::Space::Self);
-    if (!a->getBool(IsMoveFlag)) a->setBool(IsMoveFlag, true);
+    if (!a->getBool(flags_.IsMove)) a->setBool(flags_.IsMove, true);
 }
 
 void BlueMan::moveFoward() {

@@ -7,6 +7,8 @@ class BlueMan : public ManView {
 public:
     bool IsJump = false; // a jump is running: crowd moves and further jumps are ignored
 
+    BlueMan() : ManView(flagsOf<BlueMan>()) {}
+
     void Jump();
     using ManView::Dead;
     void Dead() override;

@@ -84,7 +84,7 @@ void BossMan::onTriggerEnter(bt::Collider& other) {
     if (!enemy || enemy->IsGone() || IsGone()) return;
     ManGroup* gv = crowdOf(other);
     if (!gv) return;
-    if (!flag(IsFightFlag)) {
+    if (!flag(flags_.IsFight)) {
         FightGroupView = gv;
         Fight(gv);
     }

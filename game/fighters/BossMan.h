@@ -13,6 +13,8 @@ public:
     bt::Ref<bt::SceneObject> BossBlood; // the health bar on the steering panel
     DeadDelegate DeadEvent;             // the boss's own death event
 
+    BossMan() : RedMan(flagsOf<BossMan>()) {}
+
     DeadDelegate& DeadEventList() override { return DeadEvent; }
     void CreateBossBlood();
     float getRate() const;

@@ -79,7 +79,7 @@ void ManView::face(const bt::Vec3& point) {
 void ManView::update() {
     // The model's flag first: a fighter outside a fight has nothing to do, and the animator
     // lies elsewhere in memory.
-    if (!controller || !controller->Data.IsFight || flag(IsFightFlag)) return;
+    if (!controller || !controller->Data.IsFight || flag(flags_.IsFight)) return;
     if (FightDistance > FightLimit) {
         moveFoward();
     } else {
@@ -95,11 +95,36 @@ void ManView::update() {
 
 void ManView::describe(bt::Data& out) const {
     out["fighting"] = controller && controller->Data.IsFight;
-    out["IsFight"] = flag(IsFightFlag);
-    out["IsMove"] = flag(IsMoveFlag);
+    out["IsFight"] = flag(flags_.IsFight);
+    out["IsMove"] = flag(flags_.IsMove);
     if (const ManGroup* enemy = FightGroupView.get()) out["enemy"] = enemy->object().path();
     out["fightPosition"] = bt::toData(FightPosition);
     out["fightDistance"] = FightDistance;
+}
+
+void ManView::moveAll(const std::vector<ManView*>& fighters, const bt::Vec3& offset) {
+    // A move is a few dozen instructions and a handful of cache misses, each load depending on
+    // the one before: each link of the chain is asked for a few fighters before the next needs
+    // it. First the fighter (its placement's pointer, its animator's handle, and its kind's first
+    // fields: BlueMan's jump switch), then the placement and the handle's block, then the animator.
+    constexpr std::size_t kAhead = 4;
+    const std::size_t n = fighters.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 3 * kAhead < n) {
+            const ManView* m = fighters[i + 3 * kAhead];
+            __builtin_prefetch(m);
+            __builtin_prefetch(&m->animator);
+            __builtin_prefetch(reinterpret_cast<const char*>(m) + sizeof(ManView));
+        }
+        if (i + 2 * kAhead < n) {
+            const ManView* m = fighters[i + 2 * kAhead];
+            m->transform().prefetch();
+            m->animator.prefetch();
+        }
+        if (i + kAhead < n)
+            if (const bt::Animator* a = fighters[i + kAhead]->animator.get()) a->prefetchFlags();
+        fighters[i]->Move(offset);
+    }
 }
 
 void ManView::MoveToFight(ManGroup* c) {
@@ -124,36 +149,36 @@ void ManView::UpdateFightPosition() {
 }
 
 void ManView::moveToFightPosition() {
-    if (flag(IsFightFlag)) return;
+    if (flag(flags_.IsFight)) return;
     OpenAgent();
     if (agent) agent->setDestination(FightPosition);
-    setFlag(IsMoveFlag, true);
+    setFlag(flags_.IsMove, true);
 }
 
 void ManView::moveFoward() {
     // Walking at the enemy, the fighter alone decides where it goes: an agent still heading for
     // an earlier destination would pull against the walk (at the same speed: it stood still).
     if (agent && agent->hasDestination()) agent->resetPath();
-    setFlag(IsMoveFlag, true);
+    setFlag(flags_.IsMove, true);
 }
 
 void ManView::Move(const bt::Vec3& offset) {
-    if (flag(IsFightFlag)) return;
+    if (flag(flags_.IsFight)) return;
     OpenAgent();
     if (agent) agent->move(offset);
-    setFlag(IsMoveFlag, true);
+    setFlag(flags_.IsMove, true);
 }
 
 void ManView::Fight(ManGroup* gv) {
     FightEvent.raise(gv);
-    setFlag(IsFightFlag, true);
+    setFlag(flags_.IsFight, true);
     face(FightPosition);
     OpenObstacle();
 }
 
 void ManView::setState(bool bo) {
     if (bo || isBeingDestroyed()) return;
-    setFlag(IsFightFlag, false);
+    setFlag(flags_.IsFight, false);
     bt::detach(moveToTogather());
     FightDistance = 999;
 }
@@ -167,7 +192,7 @@ bt::Task<> ManView::moveToTogather() {
         agent->setSpeed(constants().QueueSpeed);
         if (!isNaN(center)) agent->setDestination(center);
     }
-    setFlag(IsMoveFlag, true);
+    setFlag(flags_.IsMove, true);
     co_await bt::wait(constants().QueueTime);
     if (!self || self->isBeingDestroyed() || !self->agent) co_return;
     // A fight that began in the meantime has the fighter homing in: it is not stopped here.
@@ -209,9 +234,9 @@ void ManView::WinHandler() {
     // The fighter never moves by agent again: later OpenAgent calls find none.
     if (bt::NavAgent* a = agent.get()) object().scene().destroy(a);
     agent.reset();
-    setFlag(IsFightFlag, false);
-    setFlag(IsMoveFlag, false);
-    setFlag(IsWinFlag, true);
+    setFlag(flags_.IsFight, false);
+    setFlag(flags_.IsMove, false);
+    setFlag(flags_.IsWin, true);
     transform().setEulerAngles({0, 180, 0});
 }
 

@@ -9,6 +9,7 @@
 // its controller is attached, and every command checks that they exist.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -35,9 +36,11 @@ public:
     using HitWallDelegate = bt::Event<int>;
     using DeadDelegate = bt::Event<ManView*>;
 
+    ManView() : ManView(flagsOf<ManView>()) {}
+
+    // What every frame reads comes first, so that a crowd's pass over its fighters touches few
+    // cache lines of each; the events and the other handles follow.
     std::shared_ptr<ManController> controller;
-    ManViewDelegate FightEvent;     // raised by Fight with the enemy crowd
-    HitWallDelegate HitWallEvent;   // raised by hitWall with the wall's layer
     bt::Ref<bt::Animator> animator;
     float FightDistance = 999;      // to FightPosition, refreshed every frame while homing in
     float FightLimit = 10;          // farther: walk forward; nearer: steer the agent
@@ -45,9 +48,11 @@ public:
     float dur = 2;                  // re-targeting period
     bt::Vec3 FightPosition{0, 0, 0}; // the nearest enemy at the last re-targeting
     bt::Ref<ManGroup> FightGroupView;
-    DeadDelegate DeadEvent;
     bt::Ref<bt::NavAgent> agent;
     bt::Ref<bt::NavObstacle> obstacle;
+    ManViewDelegate FightEvent;     // raised by Fight with the enemy crowd
+    HitWallDelegate HitWallEvent;   // raised by hitWall with the wall's layer
+    DeadDelegate DeadEvent;
 
     // Subscribing to the death event goes through the list the kind keeps (the boss has its own).
     virtual DeadDelegate& DeadEventList() { return DeadEvent; }
@@ -79,6 +84,10 @@ public:
     virtual void Move(const bt::Vec3& offset);
     virtual void moveFoward();
 
+    // A crowd's step: Move(offset) for each of `fighters` in turn, asking for the memory each
+    // move reads a few fighters ahead.
+    static void moveAll(const std::vector<ManView*>& fighters, const bt::Vec3& offset);
+
     // Dead, or on its way out (destroyed at the end of this frame): the contact rules and the
     // boss's attack leave such a fighter alone.
     bool IsGone() const;
@@ -95,10 +104,21 @@ public:
     static ManGroup* crowdOf(const bt::Collider& body);
 
 protected:
-    // The animator's flags, looked up by name once: every fighter reads them every frame.
-    bt::AnimatorFlag IsFightFlag{"IsFight"};
-    bt::AnimatorFlag IsMoveFlag{"IsMove"};
-    bt::AnimatorFlag IsWinFlag{"IsWin"};
+    // The animator's flags, looked up by name once per kind of fighter: the fighters of a kind
+    // all play that kind's controller, so one set serves a whole crowd and stays in cache.
+    struct Flags {
+        bt::AnimatorFlag IsFight{"IsFight"};
+        bt::AnimatorFlag IsMove{"IsMove"};
+        bt::AnimatorFlag IsWin{"IsWin"};
+    };
+    template <class Kind>
+    static const Flags& flagsOf() {
+        static const Flags flags;
+        return flags;
+    }
+    explicit ManView(const Flags& kindFlags) : flags_(kindFlags) {}
+    // Last, next to the kind's own first fields (BlueMan's IsJump is read by every crowd move).
+    const Flags& flags_;
 
     // The one-for-one exchange with `enemy` of crowd `gv`: the enemy dies, both crowds enter fight
     // mode against each other, then this fighter dies.

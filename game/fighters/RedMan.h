@@ -5,8 +5,12 @@
 
 class RedMan : public ManView {
 public:
+    RedMan() : ManView(flagsOf<RedMan>()) {}
     using ManView::Dead;
     void Dead() override;
     void moveFoward() override;
     void onTriggerEnter(bt::Collider& other) override;
+
+protected:
+    explicit RedMan(const Flags& kindFlags) : ManView(kindFlags) {}
 };

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/physics/Broadphase.h"
+#include "engine/physics/CandidateGrid.h"
 #include "engine/physics/Narrowphase.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -15,6 +16,16 @@ WorldShape rotatedBox(const Vec3& center, const Vec3& half, const Vec3& euler) {
     const Quat q = quatFromEuler(euler);
     const Vec3 axes[3] = {q * kRight, q * kUp, q * kForward};
     return WorldShape::box(center, axes, half);
+}
+
+// Every pair of `proxies` that may meet and overlaps, by testing them all.
+std::vector<std::uint64_t> pairsByBruteForce(const std::vector<BroadProxy>& proxies) {
+    std::vector<std::uint64_t> out;
+    for (std::size_t a = 0; a < proxies.size(); ++a)
+        for (std::size_t b = a + 1; b < proxies.size(); ++b)
+            if (proxiesMayMeet(proxies[a], proxies[b]) && shapesOverlap(*proxies[a].shape, *proxies[b].shape))
+                out.push_back(pairKey(proxies[a].id, proxies[b].id));
+    return out;
 }
 
 // Each case sits just inside or just outside contact, where a rough test goes wrong.
@@ -308,18 +319,55 @@ TEST(Broadphase, AMarkerLeftBehindIsSettledAndNoMovingOneIsFine) {
             p.keptSteps = kept[i];
         }
         const auto pairs = broadphase.findPairs(proxies);
-        std::vector<std::uint64_t> expected;
-        for (std::size_t a = 0; a < proxies.size(); ++a)
-            for (std::size_t b = a + 1; b < proxies.size(); ++b)
-                if (proxiesMayMeet(proxies[a], proxies[b]) && shapesOverlap(*proxies[a].shape, *proxies[b].shape))
-                    expected.push_back(pairKey(proxies[a].id, proxies[b].id));
-        ASSERT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), expected) << "step " << step;
+        ASSERT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), pairsByBruteForce(proxies)) << "step " << step;
         if (step == 150) {
             const auto settled = broadphase.settledIds();
             EXPECT_NE(std::find(settled.begin(), settled.end(), marker), settled.end()) << "the marker is settled";
         }
     }
     EXPECT_EQ(broadphase.settledCount(), n - 1) << "the crowd at rest is settled too";
+}
+
+// Fighters die in a fight most steps: those that leave are taken out of the candidate list, which
+// holds on for the others (boxes and capsules among them), and one that joins has it built anew.
+TEST(Broadphase, ProxiesThatLeaveAreTakenOutOfTheCandidates) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::vector<WorldShape> shapes;
+    for (int i = 0; i < 240; ++i) {
+        const Vec3 at(unit(rng) * 8, 0.5f, unit(rng) * 8);
+        if (i % 40 == 7) shapes.push_back(rotatedBox(at, {0.4f, 0.4f, 0.2f}, {0, 30.0f * i, 0}));
+        else if (i % 5 == 1) shapes.push_back(WorldShape::capsule(at, at + Vec3(0, 0.4f, 0), 0.25f));
+        else shapes.push_back(WorldShape::sphere(at, 0.3f));
+    }
+    std::vector<bool> present(shapes.size(), true);
+    std::uniform_int_distribution<std::size_t> pick(0, shapes.size() - 1);
+    CandidateGrid grid;
+    int steps = 0;
+    for (int step = 0; step < 200; ++step) {
+        for (std::size_t i = 0; i < shapes.size(); ++i) { // the crowd drifts on together, each a little apart
+            const Vec3 d(0.01f + unit(rng) * 0.004f, 0, 0.05f + unit(rng) * 0.004f);
+            shapes[i].center += d;
+            shapes[i].segment[0] += d;
+            shapes[i].segment[1] += d;
+        }
+        for (int k = 0; k < 2; ++k) present[pick(rng)] = false; // two die
+        if (step % 50 == 49) present[pick(rng)] = true;         // now and then one comes back
+        std::vector<BroadProxy> proxies;
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            if (!present[i]) continue;
+            BroadProxy& p = proxies.emplace_back();
+            p.bounds = shapes[i].bounds();
+            p.shape = &shapes[i];
+            p.owner = &shapes[i];
+            p.id = static_cast<std::uint32_t>(i);
+            p.trigger = i % 3 == 0;
+        }
+        const auto pairs = grid.findPairs(proxies);
+        ASSERT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), pairsByBruteForce(proxies)) << "step " << step;
+        ++steps;
+    }
+    EXPECT_LT(grid.rebuilds(), static_cast<std::uint64_t>(steps / 4)) << "the list holds while fighters leave";
 }
 
 TEST(Broadphase, FarFlungAndBrokenPlacementsStayCorrect) {

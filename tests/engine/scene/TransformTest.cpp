@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "tests/support/EngineFixture.h"
 
@@ -176,6 +177,68 @@ TEST_F(Transforms, WorldMatricesAfterMovesAreTheOnesWorkedOutAfresh) {
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(same(objects[i]->transform().localToWorld(), fresh[i]->transform().localToWorld()))
                 << "step " << step << ", " << objects[i]->name();
+    }
+}
+
+// The world matrix an object's placements and those above it give, worked out from the root.
+Mat4 productDown(const SceneObject& o) {
+    const Transform& t = o.transform();
+    const Mat4 local = composeTrs(t.localPosition(), t.localRotation(), t.localScale());
+    return o.parent() ? productDown(*o.parent()) * local : local;
+}
+
+// A crowd that is not drawn leaves its fighters' parts unread, so their matrices stay stale and
+// a change above them has nothing to mark. Whenever parts are read again, and whichever, they
+// give the product of the placements above them, bit for bit, also a part linked meanwhile.
+TEST_F(Transforms, PartsLeftUnreadFollowEveryChangeOnceReadAgain) {
+    struct Case {
+        const char* name;
+        int readEvery;     // 0: nothing is read before the end
+        unsigned readMask; // of level, crowd, fighter, arm, hat
+    };
+    const Case cases[] = {
+        {"nothing read before the end", 0, 0},
+        {"the leaves now and then", 7, 0b11000},
+        {"the fighter now and then", 5, 0b00100},
+        {"everything after every change", 1, 0b11111},
+    };
+    auto same = [](const Mat4& a, const Mat4& b) { return std::memcmp(&a, &b, sizeof(Mat4)) == 0; };
+    for (const Case& c : cases) {
+        SceneObject* level = scene().createObject("level");
+        level->transform().setEulerAngles({0, 33.3f, 0});
+        SceneObject* crowd = scene().createObject("crowd", level);
+        crowd->transform().setLocalScale({1.5f, 0.75f, 1.25f});
+        SceneObject* fighter = scene().createObject("fighter", crowd);
+        SceneObject* arm = scene().createObject("arm", fighter);
+        arm->transform().setLocalPosition({0.2f, 0.62f, 0});
+        arm->transform().setLocalEulerAngles({35, 0, -6});
+        std::vector<SceneObject*> objects{level, crowd, fighter, arm};
+        for (int step = 0; step < 40; ++step) {
+            Transform& moved = objects[static_cast<std::size_t>(step) % 4]->transform();
+            switch (step % 4) {
+            case 0: moved.translate({0.01f * static_cast<float>(step), 0, 0.05f}); break;
+            case 1: moved.setLocalPosition(moved.localPosition() * 1.01f); break;
+            case 2: moved.rotate({0, 7, 0}); break;
+            default: moved.setPosition(moved.position() + Vec3(0.3f, 0, -0.1f)); break;
+            }
+            if (step == 20) {
+                // A part made and read on its own, then put on the fighter.
+                SceneObject* hat = scene().createObject("hat");
+                hat->transform().setLocalPosition({0, 1, 0});
+                (void)hat->transform().localToWorld();
+                hat->setParent(fighter, false);
+                objects.push_back(hat);
+            }
+            if (c.readEvery == 0 || step % c.readEvery != 0) continue;
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                if (!(c.readMask & (1u << i))) continue;
+                EXPECT_TRUE(same(objects[i]->transform().localToWorld(), productDown(*objects[i])))
+                    << c.name << ", step " << step << ", " << objects[i]->name();
+            }
+        }
+        for (const SceneObject* o : objects)
+            EXPECT_TRUE(same(o->transform().localToWorld(), productDown(*o))) << c.name << ", at the end, " << o->name();
+        scene().destroyImmediate(level);
     }
 }
 
