@@ -119,33 +119,34 @@ private:
     Vec3 agentPosition() const;      // where the agent's feet would be for the transform now
     void writeTransform(const Vec3& onMesh);
 
+    // Settings and what only placing the agent or setting its parameters reads.
     float speed_ = 3.5f;
     float acceleration_ = 8.0f;
     float angularSpeed_ = 360.0f;
     float radius_ = 0.3f;
     float height_ = 2.0f;
-    float stoppingDistance_ = 0.0f;
+    NavAvoidance avoidance_ = NavAvoidance::Low;
+    Vec3 destination_{0, 0, 0};
+    int listIndex_ = -1;
+    bool warned_ = false;
+    std::uint64_t waitStamp_ = 0; // carving work queued when the agent began to wait
+
+    // What every navigation step reads of each of thousands of agents, in one cache line.
+    alignas(64) NavWorld* world_ = nullptr;
+    Transform* ownTransform_ = nullptr; // the object's, kept while enabled (an object keeps its transform)
+    int crowdIndex_ = -1;
+    Placement placement_ = Placement::Unplaced;
+    std::uint32_t seenVersion_ = 0; // transform version after our last look or write
+    Vec3 lastOnMesh_{0, 0, 0};      // agent position last written to the transform
     float baseOffset_ = 0.0f;
+    float stoppingDistance_ = 0.0f;
     bool updateRotation_ = true;
     bool parkWhenIdle_ = false;
-    NavAvoidance avoidance_ = NavAvoidance::Low;
     bool stopped_ = false;
-
-    Vec3 destination_{0, 0, 0};
     bool hasDestination_ = false;
     bool destinationOnMesh_ = false; // destination_ is a resolved mesh point
     bool arrived_ = false;
-
-    NavWorld* world_ = nullptr;
-    Transform* ownTransform_ = nullptr; // the object's, kept while enabled (an object keeps its transform)
-    int listIndex_ = -1;
-    int crowdIndex_ = -1;
-    Placement placement_ = Placement::Unplaced;
-    bool warned_ = false;
-    std::uint64_t waitStamp_ = 0;     // carving work queued when the agent began to wait
-    std::uint32_t seenVersion_ = 0;   // transform version after our last look or write
-    Vec3 lastOnMesh_{0, 0, 0};        // agent position last written to the transform
-    bool transformBehind_ = false;    // code moved the transform; the agent's place is to be written
+    bool transformBehind_ = false; // code moved the transform; the agent's place is to be written
     // Sat out the last crowd step: its velocities are zero (nothing but the crowd's step, which
     // it skipped, sets them), so parking again needs no look at them.
     bool parked_ = false;

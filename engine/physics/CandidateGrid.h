@@ -18,8 +18,10 @@
 // only those exactly. The list stays valid while no proxy has drifted more than half the skin
 // from where it was, measured in a frame that moves with the crowd's mean motion (what keeps two
 // bodies apart is their relative motion); otherwise, or when a filter changes or a proxy joins, the
-// grid is built again. Proxies that leave (fighters dying) are taken out of the list. Buffers are kept between calls, so a step allocates nothing once the sizes
-// have settled.
+// grid is built again. Proxies that leave (fighters dying) are taken out of the list. A list worn
+// out within two steps (a fight's scattering bodies) widens the next one's skin, up to four
+// times; one that lasts narrows it back. Buffers are kept between calls, so a step allocates
+// nothing once the sizes have settled.
 #include <cstdint>
 #include <span>
 #include <vector>

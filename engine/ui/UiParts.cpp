@@ -1,7 +1,5 @@
 #include "engine/ui/UiParts.h"
 
-#include <cstdint>
-
 namespace bt {
 
 namespace {
@@ -16,19 +14,12 @@ UiPartKind classify(const std::type_info& t) {
 
 } // namespace
 
-UiPartKind uiPartKind(const std::type_info& type) {
-    // An open table by the type_info's address: a program has a few dozen component types. Two
-    // type_infos of one type (which separately loaded libraries may have) are simply two entries;
-    // a type_info lives as long as the program.
-    struct Entry {
-        const std::type_info* type;
-        UiPartKind kind;
-    };
-    constexpr std::size_t kSize = 128;
-    thread_local Entry table[kSize] = {};
-    const std::size_t home = (reinterpret_cast<std::uintptr_t>(&type) >> 4) % kSize;
-    for (std::size_t probe = 0; probe < kSize; ++probe) {
-        Entry& e = table[(home + probe) % kSize];
+// The table's slot for `type` was another's or empty: probe on from it.
+UiPartKind uiPartKindSeenFirst(const std::type_info& type) {
+    UiPartCache::Entry* table = UiPartCache::table();
+    const std::size_t home = UiPartCache::home(type);
+    for (std::size_t probe = 0; probe < UiPartCache::kSize; ++probe) {
+        UiPartCache::Entry& e = table[(home + probe) % UiPartCache::kSize];
         if (e.type == &type) return e.kind;
         if (!e.type) {
             e = {&type, classify(type)};

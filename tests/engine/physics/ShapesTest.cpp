@@ -18,6 +18,16 @@ WorldShape rotatedBox(const Vec3& center, const Vec3& half, const Vec3& euler) {
     return WorldShape::box(center, axes, half);
 }
 
+// Every pair of `proxies` that may meet and overlaps, by testing them all.
+std::vector<std::uint64_t> pairsByBruteForce(const std::vector<BroadProxy>& proxies) {
+    std::vector<std::uint64_t> out;
+    for (std::size_t a = 0; a < proxies.size(); ++a)
+        for (std::size_t b = a + 1; b < proxies.size(); ++b)
+            if (proxiesMayMeet(proxies[a], proxies[b]) && shapesOverlap(*proxies[a].shape, *proxies[b].shape))
+                out.push_back(pairKey(proxies[a].id, proxies[b].id));
+    return out;
+}
+
 // Each case sits just inside or just outside contact, where a rough test goes wrong.
 struct OverlapCase {
     const char* name;
@@ -64,6 +74,36 @@ TEST(Narrowphase, ExactAtTheEdgeOfContact) {
         EXPECT_EQ(shapesOverlap(c.a, c.b), c.overlap) << c.name;
         EXPECT_EQ(shapesOverlap(c.b, c.a), c.overlap) << c.name << " (swapped)";
     }
+}
+
+// A capsule is placed by its own short path (a battle places thousands a step); it must come out
+// bit for bit as the general placement of a shape gives it, whatever the turn, scale and axis.
+TEST_F(PhysicsTest, ACapsuleIsPlacedBitForBitAsTheGeneralPlacementGivesIt) {
+    SceneObject* parent = scene().createObject("Parent");
+    parent->transform().setPosition({3.1f, -0.7f, 120.3f});
+    parent->transform().setLocalEulerAngles({10, 37, -5});
+    parent->transform().setLocalScale({1.3f, 0.6f, 2.2f});
+    int n = 0;
+    for (const CapsuleDirection direction : {CapsuleDirection::X, CapsuleDirection::Y, CapsuleDirection::Z})
+        for (const float height : {0.3f, 2.0f, 5.5f})
+            for (const Vec3 scale : {Vec3(1, 1, 1), Vec3(0.5f, 3, 1.7f), Vec3(0, 1, 1)}) {
+                SceneObject* o = scene().createObject("Capsule" + std::to_string(n++), parent);
+                o->transform().setLocalPosition({0.37f * n, 0.11f, -0.53f * n});
+                o->transform().setLocalEulerAngles({7.0f * n, -13.0f * n, 3.0f});
+                o->transform().setLocalScale(scale);
+                auto* c = o->addComponent<CapsuleCollider>();
+                c->setRadius(0.28f);
+                c->setHeight(height);
+                c->setDirection(direction);
+                c->setCenter({0.05f, 0.9f, -0.2f});
+                const int along = static_cast<int>(direction);
+                const ShapePlacement p = placeShape(o->transform().localToWorld(), c->center());
+                const float radius = 0.28f * std::max(p.scale[(along + 1) % 3], p.scale[(along + 2) % 3]);
+                const float halfCore = std::max(0.0f, height * 0.5f * p.scale[along] - radius);
+                const Vec3 reach = p.axis[along] * halfCore;
+                const WorldShape expected = WorldShape::capsule(p.origin - reach, p.origin + reach, radius);
+                EXPECT_TRUE(c->worldShape().identical(expected)) << o->name();
+            }
 }
 
 TEST_F(PhysicsTest, WorldShapesFollowPositionRotationAndLossyScale) {
@@ -309,12 +349,7 @@ TEST(Broadphase, AMarkerLeftBehindIsSettledAndNoMovingOneIsFine) {
             p.keptSteps = kept[i];
         }
         const auto pairs = broadphase.findPairs(proxies);
-        std::vector<std::uint64_t> expected;
-        for (std::size_t a = 0; a < proxies.size(); ++a)
-            for (std::size_t b = a + 1; b < proxies.size(); ++b)
-                if (proxiesMayMeet(proxies[a], proxies[b]) && shapesOverlap(*proxies[a].shape, *proxies[b].shape))
-                    expected.push_back(pairKey(proxies[a].id, proxies[b].id));
-        ASSERT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), expected) << "step " << step;
+        ASSERT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), pairsByBruteForce(proxies)) << "step " << step;
         if (step == 150) {
             const auto settled = broadphase.settledIds();
             EXPECT_NE(std::find(settled.begin(), settled.end(), marker), settled.end()) << "the marker is settled";
@@ -359,12 +394,7 @@ TEST(Broadphase, ProxiesThatLeaveAreTakenOutOfTheCandidates) {
             p.trigger = i % 3 == 0;
         }
         const auto pairs = grid.findPairs(proxies);
-        std::vector<std::uint64_t> expected;
-        for (std::size_t a = 0; a < proxies.size(); ++a)
-            for (std::size_t b = a + 1; b < proxies.size(); ++b)
-                if (proxiesMayMeet(proxies[a], proxies[b]) && shapesOverlap(*proxies[a].shape, *proxies[b].shape))
-                    expected.push_back(pairKey(proxies[a].id, proxies[b].id));
-        ASSERT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), expected) << "step " << step;
+        ASSERT_EQ(std::vector<std::uint64_t>(pairs.begin(), pairs.end()), pairsByBruteForce(proxies)) << "step " << step;
         ++steps;
     }
     EXPECT_LT(grid.rebuilds(), static_cast<std::uint64_t>(steps / 4)) << "the list holds while fighters leave";
