@@ -67,6 +67,12 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& other) const { return get() == other.get(); }
     bool operator==(const T* other) const { return get() == other; }
+    // Which object this handle was made for, read from the handle alone (get() reads the
+    // object's life block, often a cache miss). Handles with equal identities name the same
+    // object, gone or not. An identity kept without a handle is no proof: once the last handle
+    // and the object are gone, a later object may be given the same identity. So it answers
+    // "the same object as before" only together with a sign that the object is still there.
+    const void* identity() const { return block_; }
     // Asks for the memory get() reads, ahead of a pass over many handles (a hint; no effect on
     // what get() answers).
     void prefetch() const { __builtin_prefetch(block_); }

@@ -18,18 +18,22 @@ std::optional<bt::Vec3> NearestFighter::find(const std::vector<bt::Ref<bt::Scene
     // the root that decides, as the walk over the list decides.
     float bestSquare = INFINITY;
     for (std::size_t i = 0; i < n; ++i) {
-        const bt::SceneObject* o = list[i].get();
+        const bt::Ref<bt::SceneObject>& fighter = list[i];
         Seen& s = seen[i];
-        if (!o) {
-            s.object = nullptr;
-            continue;
-        }
-        // The same object still at this place (its transform, which lives as long as it does, is
-        // still there: one made later at its address has another serial), not moved since: the
-        // kept position is the one it would give now.
-        if (o != s.object || s.transform->serial() != s.serial || s.transform->version() != s.version) {
+        // The handle names the object read last time, whose transform is still there (it goes
+        // with its object, and one made later at its address has another serial, so an object
+        // made later with the same identity fails here), not moved since: the kept position is
+        // the one it would give now, and the handle's object need not be read.
+        if (fighter.identity() != s.identity || !bt::Transform::alive(s.transform, s.serial) ||
+            s.transform->version() != s.version) {
+            const bt::SceneObject* o = fighter.get();
+            if (!o) {
+                s.identity = nullptr;
+                s.transform = nullptr;
+                continue;
+            }
             const bt::Transform& t = o->transform();
-            s.object = o;
+            s.identity = fighter.identity();
             s.transform = &t;
             s.serial = t.serial();
             s.version = t.version();

@@ -7,8 +7,9 @@
 // positions it keeps side by side between asks: a kept position is read again only when its
 // fighter's transform version says the fighter (or its crowd) may have moved, or when the list
 // holds another object at that place. Each ask still looks at every fighter's handle and
-// transform (any code may move a fighter between two asks), but no longer at its object and
-// world matrix, and takes the square root only of distances that may beat the best so far.
+// transform (any code may move a fighter between two asks), but no longer at the handle's life
+// block, the object or its world matrix, and takes the square root only of distances that may
+// beat the best so far.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -30,8 +31,8 @@ public:
 private:
     // What was read of the object at one place of the list.
     struct Seen {
-        const bt::SceneObject* object = nullptr; // null: gone, or not read yet
-        const bt::Transform* transform = nullptr;
+        const void* identity = nullptr;           // the handle's; null: gone, or not read yet
+        const bt::Transform* transform = nullptr; // null: gone, or not read yet
         std::uint32_t serial = 0;  // the transform's, to tell it from one made later at its address
         std::uint32_t version = 0; // the transform's version when `position` was read
         bt::Vec3 position{0, 0, 0};

@@ -82,25 +82,39 @@ TEST_F(NearestFighterTest, NoneNearerThanTheLimitAndAnEmptyListFindNothing) {
     EXPECT_TRUE(nearest.find({far}, {0, 0, 0}, 50.001f));
 }
 
-// A fighter that died and a newcomer made in its memory afterwards (the same object address, a
-// transform in the same place of the transform store, and the same version): the newcomer is
-// read, not taken for the one kept. (Under the address sanitizer freed objects are not reused:
-// there the newcomer is simply another object.)
+// A fighter that died and a newcomer made in its memory afterwards: the same object address, a
+// transform in the same place of the transform store with the same version, and, once the dead
+// fighter's last handle is gone, a handle with the same identity. The newcomer is read, not taken
+// for the one kept. (Under the address sanitizer freed memory is not reused: there the newcomer
+// is simply another object.)
 TEST_F(NearestFighterTest, ANewcomerInADeadFightersMemoryIsReadAfresh) {
-    SceneObject* dead = fighter({0, 0, 1});
-    const bt::Transform* deadTransform = &dead->transform();
-    List fighters{dead, fighter({0, 0, 5})};
-    NearestFighter nearest;
-    ASSERT_EQ(*nearest.find(fighters, {0, 0, 0}, 9999), Vec3(0, 0, 1));
-    scene().destroy(dead);
-    frames(1);
-    SceneObject* newcomer = nullptr;
-    for (int i = 0; i < 64; ++i) {
-        newcomer = fighter({0, 0, 9});
-        if (newcomer == dead && &newcomer->transform() == deadTransform) break;
+    for (const bool lastHandleGone : {false, true}) {
+        SCOPED_TRACE(lastHandleGone ? "the dead fighter's last handle gone" : "its handle kept");
+        SceneObject* dead = fighter({0, 0, 1});
+        const bt::Transform* deadTransform = &dead->transform();
+        List fighters{dead, fighter({0, 0, 5})};
+        const void* deadIdentity = fighters[0].identity();
+        NearestFighter nearest;
+        ASSERT_EQ(*nearest.find(fighters, {0, 0, 0}, 9999), Vec3(0, 0, 1));
+        scene().destroy(dead);
+        frames(1);
+        Ref<SceneObject> kept = fighters[0];
+        if (lastHandleGone) {
+            kept.reset();
+            fighters[0].reset(); // its life block goes, and may be given to the newcomer
+        }
+        Ref<SceneObject> newcomer;
+        for (int i = 0; i < 64; ++i) {
+            newcomer = Ref<SceneObject>(fighter({0, 0, 9}));
+            const bool sameMemory = newcomer.get() == dead && &newcomer->transform() == deadTransform;
+            if (sameMemory && (!lastHandleGone || newcomer.identity() == deadIdentity)) break;
+        }
+        fighters[0] = newcomer;
+        EXPECT_EQ(*nearest.find(fighters, {0, 0, 0}, 9999), Vec3(0, 0, 5));
+        fighters.clear();
+        scene().destroy(newcomer.get());
+        frames(1);
     }
-    fighters[0] = Ref<SceneObject>(newcomer);
-    EXPECT_EQ(*nearest.find(fighters, {0, 0, 0}, 9999), Vec3(0, 0, 5));
 }
 
 // Between asks the crowd changes the ways a battle changes it: fighters walk, the crowd moves,
