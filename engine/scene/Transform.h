@@ -64,8 +64,11 @@ public:
     Vec3 position() const {
         const Transform* p = parent_;
         if (!p) return localPosition_;
-        // A position asked of a moved object needs no new matrix: often it moves again at once.
-        return dirty() ? Vec3(lastColumn(p->localToWorld(), localPosition_)) : Vec3(world_[3]);
+        // Worked out from the parent's matrix, bit for bit the last column of this one's (a
+        // refresh after a move works it out so): a position asked of a moved object needs no new
+        // matrix (often it moves again at once), and one asked of a crowd's fighters reads their
+        // own values and the crowd's matrix, not each fighter's matrix on the next cache line.
+        return Vec3(lastColumn(p->localToWorld(), localPosition_));
     }
     void setPosition(const Vec3& p);
     Quat rotation() const;
