@@ -509,13 +509,18 @@ bool PhysicsWorld::listenersAlive(SlotHot& h) {
     const auto now = static_cast<std::uint32_t>(scene_.destroyRequests());
     if (h.listenersAliveAt == now) return true;
     // They are on the collider's object: once that was seen not being destroyed at this count,
-    // only their own destroy requests are left to look at.
+    // only their own destroy requests are left to look at, and there are none when no component
+    // was asked to go on its own since they were last seen (the listeners' memory stays unread).
     const bool objectAlive = h.aliveAt == now;
-    for (std::uint32_t k = 0; k < h.listenerCount; ++k) {
-        const Behaviour* b = listenerPool_[h.listenerBegin + k];
-        if (objectAlive ? b->destroyRequested() : b->isBeingDestroyed()) return false;
+    const auto componentsNow = static_cast<std::uint32_t>(scene_.componentDestroyRequests());
+    if (!objectAlive || h.listenersSeenAt != componentsNow) {
+        for (std::uint32_t k = 0; k < h.listenerCount; ++k) {
+            const Behaviour* b = listenerPool_[h.listenerBegin + k];
+            if (objectAlive ? b->destroyRequested() : b->isBeingDestroyed()) return false;
+        }
     }
     h.listenersAliveAt = now;
+    h.listenersSeenAt = componentsNow;
     return true;
 }
 
@@ -590,6 +595,7 @@ void PhysicsWorld::gatherListeners(std::uint32_t index) {
     slot.lastComponent = Ref<Component>(components.empty() ? nullptr : components.back().get());
     slot.componentsSeenAt = stepping_ ? static_cast<std::uint32_t>(scene_.destroyRequests()) : ~0u;
     h.listenersAliveAt = ~0u;
+    h.listenersSeenAt = ~0u;
 }
 
 void PhysicsWorld::deliverPair(std::uint32_t a, std::uint32_t b, EventKind kind, std::uint32_t contact,

@@ -89,6 +89,9 @@ private:
         // last seen not being destroyed.
         std::uint32_t aliveAt = ~0u;
         std::uint32_t listenersAliveAt = ~0u;
+        // The scene's count of components asked to go on their own when the listeners were last
+        // seen not being destroyed.
+        std::uint32_t listenersSeenAt = ~0u;
         bool active = false; // taking part
     };
     struct Slot {

@@ -205,6 +205,7 @@ void Scene::destroy(Component* component) {
     if (!component || component->destroyPending_) return;
     component->destroyPending_ = true;
     ++destroyRequests_;
+    ++componentDestroyRequests_;
     destroyComponents_.emplace_back(component);
 }
 

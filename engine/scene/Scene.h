@@ -32,6 +32,9 @@ public:
     // Counts the requests above: while it stays the same, nothing has begun being destroyed, so
     // hot loops (the physics step) need not ask every object again.
     std::uint64_t destroyRequests() const { return destroyRequests_; }
+    // Of those, the requests to destroy one component without its object: while it stays the
+    // same, no component has begun being destroyed on its own.
+    std::uint64_t componentDestroyRequests() const { return componentDestroyRequests_; }
 
     std::size_t rootCount() const { return roots_.size(); }
     SceneObject* root(std::size_t i) const { return i < roots_.size() ? roots_[i].get() : nullptr; }
@@ -122,6 +125,7 @@ private:
     std::vector<Ref<Component>> destroyComponents_;
     std::size_t objectCount_ = 0;
     std::uint64_t destroyRequests_ = 0;
+    std::uint64_t componentDestroyRequests_ = 0;
     bool tearingDown_ = false;
 };
 

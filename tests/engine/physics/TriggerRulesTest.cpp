@@ -228,6 +228,44 @@ TEST_F(PhysicsTest, ListenersAddedOrReplacedLaterHearFromTheNextStep) {
     EXPECT_EQ(log.size(), 1u);
 }
 
+TEST_F(PhysicsTest, AListenerDestroyedOnItsOwnBetweenStepsHearsNoMore) {
+    // A body stays in a gate with two listeners; between two frames one of them is asked to go,
+    // its object staying (alone, or in the same frame as another object, or as an object
+    // elsewhere that goes the frame before). From then on only the other one hears the body.
+    const struct {
+        const char* name;
+        bool otherGoesWithIt, otherGoesBefore;
+    } cases[] = {{"alone", false, false}, {"with another object", true, false}, {"after another object", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        SceneObject* gate = box("Gate", {0, 0, 0}, {2, 2, 2}, true);
+        SceneObject* body = sphere("Body", {0, 0, 0}, 0.5f, false);
+        SceneObject* elsewhere = box("Elsewhere", {0, 0, 50}, {2, 2, 2}, true);
+        Recorder* going = record(gate);
+        std::vector<std::string> staying;
+        gate->addComponent<Recorder>()->log = &staying;
+        frames(2);
+        ASSERT_EQ(staying, (Lines{"Gate enter Body", "Gate stay Body"}));
+        ASSERT_EQ(log, staying);
+        if (c.otherGoesBefore) {
+            scene().destroy(elsewhere);
+            frames(1);
+            ASSERT_EQ(log.size(), 3u);
+        }
+        scene().destroy(going);
+        if (c.otherGoesWithIt) scene().destroy(elsewhere);
+        const std::size_t heard = log.size();
+        frames(2);
+        EXPECT_EQ(log.size(), heard);
+        EXPECT_EQ(staying.back(), "Gate stay Body");
+        EXPECT_EQ(staying.size(), heard + 2);
+        for (SceneObject* o : {gate, body}) scene().destroy(o);
+        if (!c.otherGoesWithIt && !c.otherGoesBefore) scene().destroy(elsewhere);
+        frames(1);
+    }
+}
+
 TEST_F(PhysicsTest, AColliderEnabledAgainKeepsItsPlaceInTheOrder) {
     // Enough colliders leave that the world compacts its lists; the old one that comes back
     // still goes before a newer one.
