@@ -335,6 +335,20 @@ inline void PhysicsWorld::replace(std::uint32_t i, Collider& c, const Transform&
     s.shapeChangedAt = steps_;
 }
 
+// Whether the collider in slot `i` takes part in this step: not once it is being destroyed.
+// The listeners are looked at first, in slot order rather than in the scattered order of pairs,
+// also for a collider being destroyed, whose object may still hear its exits.
+[[gnu::always_inline]] inline bool PhysicsWorld::takesPart(std::uint32_t i, std::uint32_t destroyCount) {
+    SlotHot& h = hot_[i];
+    if (componentsChanged(slots_[i], destroyCount)) gatherListeners(i);
+    listenedSlots_ += h.listenerCount != 0;
+    if (h.aliveAt != destroyCount) {
+        if (h.collider->isBeingDestroyed()) return false;
+        h.aliveAt = destroyCount;
+    }
+    return true;
+}
+
 // What placement and the broadphase look at, as briefly as can be: most of a track is settled.
 // (The layer matrix is looked at once for all, before the pass.)
 [[gnu::always_inline]] inline bool PhysicsWorld::settledAsItWas(std::uint32_t i, std::uint32_t destroyCount,
@@ -343,12 +357,7 @@ inline void PhysicsWorld::replace(std::uint32_t i, Collider& c, const Transform&
     Slot& s = slots_[i];
     if (!h.active || !h.collider) return false; // it left
     Collider& c = *h.collider;
-    if (componentsChanged(s, destroyCount)) gatherListeners(i);
-    listenedSlots_ += h.listenerCount != 0;
-    if (h.aliveAt != destroyCount) {
-        if (c.isBeingDestroyed()) return false;
-        h.aliveAt = destroyCount;
-    }
+    if (!takesPart(i, destroyCount)) return false;
     if (s.object->layer() != s.layer || c.isTrigger_ != s.trigger) return false;
     const Transform& t = *s.transform;
     if (t.parent() != memo.parent) {
@@ -387,14 +396,7 @@ bool PhysicsWorld::placeSlots(std::uint32_t destroyCount) {
         if (!h.active || !h.collider) continue;
         Collider& c = *h.collider;
         SceneObject& object = *s.object;
-        // Look at the listeners here, in slot order, rather than in the scattered order of pairs;
-        // also for a collider being destroyed, whose object may still hear its exits.
-        if (componentsChanged(s, destroyCount)) gatherListeners(i);
-        if (h.listenerCount) ++listenedSlots_;
-        if (h.aliveAt != destroyCount) {
-            if (c.isBeingDestroyed()) continue; // gone from this step on, its overlaps end here
-            h.aliveAt = destroyCount;
-        }
+        if (!takesPart(i, destroyCount)) continue; // gone from this step on, its overlaps end here
         replace(i, c, *s.transform);
         if (h.listenerCount && h.listenersAliveAt != destroyCount) listenersAlive(h); // ahead of delivery
         const int layer = object.layer();

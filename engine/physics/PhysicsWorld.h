@@ -138,6 +138,7 @@ private:
         const Transform* parent = nullptr;
         std::uint32_t version = 0;
     };
+    bool takesPart(std::uint32_t i, std::uint32_t destroyCount);
     bool settledAsItWas(std::uint32_t i, std::uint32_t destroyCount, ParentVersion& memo);
     // Places slot `i` again if its transform or shape changed (shapeChangedAt: if it came out
     // different).
